@@ -1,0 +1,46 @@
+# QUORVI — build, run and test. See README.md.
+JOBS ?= $(shell nproc)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_DIR ?= $(HOME)/.cache/quorvi-ccache
+
+.PHONY: all setup configure build run test test-asan bench site format clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+build/CMakeCache.txt:
+	cmake --preset dev
+
+configure: build/CMakeCache.txt
+
+build: configure
+	cmake --build --preset dev -j $(JOBS)
+
+site: build
+	@if [ -x build/bin/quorvi-site-gen ] || [ -f site/generate ]; then scripts/make-site; fi
+
+run: setup build
+	scripts/run-demo
+
+test: setup build
+	scripts/run-tests build
+
+build-asan/CMakeCache.txt:
+	cmake --preset asan
+
+test-asan: setup build-asan/CMakeCache.txt
+	cmake --build --preset asan -j $(JOBS)
+	scripts/run-tests build-asan
+
+bench: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	@if [ -x bench/run ]; then bench/run build-release; else echo "no benchmarks yet"; fi
+
+format:
+	find src tests bench site -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+
+clean:
+	rm -rf build build-asan build-release

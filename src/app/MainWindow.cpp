@@ -1,0 +1,66 @@
+#include "app/MainWindow.h"
+
+#include <QIcon>
+
+#include "app/AppIcon.h"
+#include "app/SectionButtons.h"
+#include "app/StartupSequence.h"
+#include "platform/ui/SizeLimiter.h"
+#include "videosite/VideoSiteWindow.h"
+
+namespace quorvi {
+
+// Start-up steps as this program runs them; steps that belong to features not
+// wired here yet do nothing.
+class MainWindow::Startup : public StartupSteps {
+public:
+    explicit Startup(MainWindow& w) : w_(w) {}
+    void addTrayIcon() override {
+        if (w_.services_.tray) w_.services_.tray->add(appIcon(), kTrayToolTip);
+    }
+    void attachSkin() override {}
+    void checkP2pPlayer() override {}
+    void installSizeLimiter() override { SizeLimiter::install(&w_, 490, 300); }
+    void createFlvControl() override {}
+    void createP2pHost() override {}
+    void setNormalMode() override { w_.state_.normalMode = 1; }
+    void readScreenWidth() override {
+        if (w_.services_.screen) w_.state_.startupScreenWidth = w_.services_.screen->size().width();
+    }
+    void prepareMediaPlayer() override {}
+    void checkVersion() override { w_.state_.version = QStringLiteral("1.7"); }
+
+private:
+    MainWindow& w_;
+};
+
+MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      state_(state),
+      ui_(buildMainWindowDesign(this)),
+      commonDialog_(*services.dialogs) {
+    setWindowIcon(appIcon());
+    move(50, 50);
+    resize(928 - SizeLimiter::kFrameWidth, 510 - SizeLimiter::kFrameHeight);
+    ui_.状态条1->setPartText(2, QStringLiteral("官方网站：") + services_.settings.siteHost());
+    sections_ = std::make_unique<SectionButtons>(ui_, [this] { openVideoSite(); });
+    ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::startUp() {
+    if (startedUp_) return;
+    startedUp_ = true;
+    Startup steps(*this);
+    runStartupSequence(steps);
+}
+
+void MainWindow::openVideoSite() {
+    if (!videoSite_) videoSite_ = new VideoSiteWindow(services_);
+    videoSite_->show();
+    videoSite_->raise();
+}
+
+}  // namespace quorvi

@@ -1,0 +1,45 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "app/GlobalState.h"
+#include "app/MainUi.h"
+#include "platform/CommonDialog.h"
+#include "platform/Services.h"
+#include "videosite/VideoSiteWindow.h"
+
+namespace quorvi {
+
+class SectionButtons;
+
+// The main window: builds its design, hands each feature controller the units
+// it works on, and runs the start-up sequence once.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(Services& services, GlobalState& state, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence of the created window (runs once).
+    void startUp();
+
+    const MainUi& ui() const { return ui_; }
+    SectionButtons& sections() { return *sections_; }
+    CommonDialog& commonDialog() { return commonDialog_; }
+    VideoSiteWindow* videoSiteWindow() const { return videoSite_; }
+    void openVideoSite();
+
+private:
+    class Startup;
+
+    Services& services_;
+    GlobalState& state_;
+    MainUi ui_;
+    CommonDialog commonDialog_;
+    std::unique_ptr<SectionButtons> sections_;
+    QPointer<VideoSiteWindow> videoSite_;
+    bool startedUp_ = false;
+};
+
+}  // namespace quorvi

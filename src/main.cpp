@@ -1,0 +1,31 @@
+// QUORVI: the program entry.
+
+#include <QApplication>
+
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "platform/QuitOnSignal.h"
+#include "platform/Services.h"
+#include "platform/WebEngineEnvironment.h"
+
+int main(int argc, char* argv[]) {
+    quorvi::prepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorvi"));
+    quorvi::prepareNumericLocale();
+    quorvi::quitOnTerminationSignals();
+
+    quorvi::Services services = quorvi::makeDesktopServices(quorvi::Settings::load());
+    // Global state lives for the whole run and is released after the window (exit clean-up).
+    quorvi::GlobalState state;
+    int code = 0;
+    {
+        quorvi::MainWindow window(services, state);
+        window.show();
+        window.startUp();
+        code = app.exec();
+    }
+    services.tray.reset();
+    (void)code;  // the program always ends with 0
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <QUrl>
+#include <mutex>
+
+#include "platform/Http.h"
+
+namespace quorvi {
+
+namespace {
+constexpr qsizetype kMaxBody = 256 * 1024 * 1024;
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<QByteArray*>(user);
+    const size_t n = size * count;
+    if (body->size() + static_cast<qsizetype>(n) > kMaxBody) return 0;  // aborts the transfer
+    body->append(data, static_cast<qsizetype>(n));
+    return n;
+}
+}  // namespace
+
+struct CurlHttp::Impl {
+    HttpTimeouts timeouts;
+    QThreadPool pool;
+};
+
+CurlHttp::CurlHttp(HttpTimeouts timeouts) : impl_(std::make_unique<Impl>()) {
+    initCurlOnce();
+    impl_->timeouts = timeouts;
+    impl_->pool.setMaxThreadCount(4);
+}
+
+CurlHttp::~CurlHttp() {
+    // Transfers are bounded by their time-outs; wait for them so no worker outlives us.
+    impl_->pool.waitForDone();
+}
+
+QByteArray CurlHttp::wireAddress(const QString& url) {
+    return QUrl::fromUserInput(url.trimmed()).toEncoded();
+}
+
+QByteArray CurlHttp::fetch(const QString& url, HttpTimeouts timeouts, bool* ok) {
+    initCurlOnce();
+    if (ok) *ok = false;
+    const QByteArray address = wireAddress(url);
+    CURL* curl = curl_easy_init();
+    if (!curl) return {};
+    QByteArray body;
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connectMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.totalMs));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "QUORVI/1.7");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK) return {};
+    if (ok) *ok = true;
+    return body;
+}
+
+void CurlHttp::get(const QString& url, QObject* context, Done done) {
+    QPointer<QObject> guard(context);
+    const HttpTimeouts timeouts = impl_->timeouts;
+    impl_->pool.start([url, timeouts, guard, done = std::move(done)]() mutable {
+        QByteArray body = fetch(url, timeouts);
+        // Delivered through the application object; the context is checked on
+        // its own thread, where it can be destroyed.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done = std::move(done), body = std::move(body)]() {
+                if (guard) done(body);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace quorvi

@@ -1,0 +1,98 @@
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/Dialogs.h"
+
+namespace quorvi {
+
+QStringList qtFileFilters(const QString& filter) {
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out;
+}
+
+MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
+    QMessageBox box(parent);
+    box.setWindowTitle(r.title);
+    box.setText(r.text);
+    switch (r.icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    QPushButton* affirm = nullptr;
+    QPushButton* deny = nullptr;
+    switch (r.buttons) {
+        case MsgButtons::Ok: affirm = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole); break;
+        case MsgButtons::OkCancel:
+            affirm = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+            deny = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+            break;
+        case MsgButtons::YesNo:
+            affirm = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+            deny = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+            break;
+    }
+    if (r.systemModal) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    box.exec();
+    const bool affirmed = box.clickedButton() == static_cast<QAbstractButton*>(affirm);
+    switch (r.buttons) {
+        case MsgButtons::Ok: return MsgResult::Ok;
+        case MsgButtons::OkCancel: return affirmed ? MsgResult::Ok : MsgResult::Cancel;
+        case MsgButtons::YesNo: return affirmed ? MsgResult::Yes : MsgResult::No;
+    }
+    (void)deny;
+    return MsgResult::Cancel;
+}
+
+std::optional<QString> QtDialogs::input(QWidget* parent, const InputBoxRequest& r) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, r.title, r.prompt, QLineEdit::Normal,
+                                               r.initialText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+namespace {
+std::optional<FileDialogResult> runFileDialog(QWidget* parent, const FileDialogRequest& r,
+                                              QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, r.title, r.initialFolder);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    const QStringList filters = qtFileFilters(r.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(r.filterIndex, filters.first()));
+    }
+    if (!r.defaultExtension.isEmpty()) dialog.setDefaultSuffix(r.defaultExtension);
+    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    FileDialogResult out;
+    out.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+    out.filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    return out;
+}
+}  // namespace
+
+std::optional<FileDialogResult> QtDialogs::openFile(QWidget* parent, const FileDialogRequest& r) {
+    return runFileDialog(parent, r, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileDialogResult> QtDialogs::saveFile(QWidget* parent, const FileDialogRequest& r) {
+    return runFileDialog(parent, r, QFileDialog::AcceptSave);
+}
+
+}  // namespace quorvi

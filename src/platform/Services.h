@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+
+#include "platform/Dialogs.h"
+#include "platform/Http.h"
+#include "platform/Registry.h"
+#include "platform/Screen.h"
+#include "platform/Settings.h"
+#include "platform/Shell.h"
+#include "platform/Tray.h"
+
+namespace quorvi {
+
+// Every outside effect of the program goes through one of these, handed to
+// the windows at construction. Production wires the real ones
+// (makeDesktopServices); tests wire local peers or small doubles.
+struct Services {
+    Settings settings;
+    std::shared_ptr<Dialogs> dialogs;
+    std::shared_ptr<Http> http;
+    std::shared_ptr<Shell> shell;
+    std::shared_ptr<Registry> registry;
+    std::shared_ptr<Screen> screen;
+    std::shared_ptr<Tray> tray;
+};
+
+Services makeDesktopServices(const Settings& settings);
+
+}  // namespace quorvi

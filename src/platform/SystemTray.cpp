@@ -1,0 +1,37 @@
+#include <QSystemTrayIcon>
+
+#include "platform/Tray.h"
+
+namespace quorvi {
+
+SystemTray::SystemTray(QObject* parent) : Tray(parent) {}
+SystemTray::~SystemTray() { remove(); }
+
+void SystemTray::add(const QIcon& icon, const QString& toolTip) {
+    if (!icon_) {
+        icon_ = new QSystemTrayIcon(this);
+        connect(icon_, &QSystemTrayIcon::activated, this, [this] { emit activated(); });
+    }
+    icon_->setIcon(icon);
+    icon_->setToolTip(toolTip);
+    icon_->show();
+}
+
+QString SystemTray::toolTip() const { return icon_ ? icon_->toolTip() : QString(); }
+
+void SystemTray::setToolTip(const QString& toolTip) {
+    if (icon_) icon_->setToolTip(toolTip);
+}
+
+void SystemTray::showBalloon(const QString& title, const QString& text) {
+    if (icon_) icon_->showMessage(title, text, QSystemTrayIcon::NoIcon);
+}
+
+void SystemTray::remove() {
+    if (!icon_) return;
+    icon_->hide();
+    delete icon_;
+    icon_ = nullptr;
+}
+
+}  // namespace quorvi
