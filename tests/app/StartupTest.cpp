@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "app/MainWindow.h"
+#include "app/StartupSequence.h"
+#include "platform/ui/SizeLimiter.h"
+#include "support/TestServices.h"
+
+using namespace quorvi;
+
+namespace {
+
+class RecordingSteps : public StartupSteps {
+public:
+    QStringList order;
+    void addTrayIcon() override { order << "tray"; }
+    void attachSkin() override { order << "skin"; }
+    void checkP2pPlayer() override { order << "p2p-check"; }
+    void installSizeLimiter() override { order << "limiter"; }
+    void createFlvControl() override { order << "flv"; }
+    void createP2pHost() override { order << "p2p-host"; }
+    void setNormalMode() override { order << "normal-mode"; }
+    void readScreenWidth() override { order << "screen-width"; }
+    void prepareMediaPlayer() override { order << "media-player"; }
+    void checkVersion() override { order << "version"; }
+};
+
+TEST(StartupTest, StepsRunInTheirOrder) {
+    RecordingSteps steps;
+    runStartupSequence(steps);
+    EXPECT_EQ(steps.order, (QStringList{"tray", "skin", "p2p-check", "limiter", "flv", "p2p-host",
+                                        "normal-mode", "screen-width", "media-player", "version"}));
+}
+
+TEST(StartupTest, MainWindowStartUpSetsTrayStateAndLimiterOnce) {
+    test::TestServices ts;
+    GlobalState state;
+    MainWindow w(ts.services, state);
+    EXPECT_EQ(state.normalMode, 0);
+    w.show();
+    w.startUp();
+    EXPECT_TRUE(ts.tray->added);
+    EXPECT_EQ(ts.tray->toolTip(), QStringLiteral("QUORVI网络电影电视"));
+    EXPECT_FALSE(ts.tray->icon.isNull());
+    EXPECT_EQ(state.normalMode, 1);
+    EXPECT_EQ(state.startupScreenWidth, ts.services.screen->size().width());
+    EXPECT_EQ(state.version, QStringLiteral("1.7"));
+    ASSERT_NE(SizeLimiter::of(&w), nullptr);
+    EXPECT_EQ(SizeLimiter::of(&w)->minWidth(), 490);
+    EXPECT_EQ(SizeLimiter::of(&w)->minHeight(), 300);
+
+    ts.tray->setToolTip(QStringLiteral("changed"));
+    w.startUp();  // a second call does nothing
+    EXPECT_EQ(ts.tray->toolTip(), QStringLiteral("changed"));
+}
+
+}  // namespace
