@@ -1,0 +1,138 @@
+"""Helpers for whole-program tests: a recording HTTP server, a private
+configuration, the built player under the current X display."""
+
+import http.server
+import os
+import pathlib
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+BIN = pathlib.Path(os.environ.get("QUORVI_BIN_DIR", "build/bin"))
+BUILD = pathlib.Path(os.environ.get("QUORVI_BUILD_DIR", "build"))
+
+
+class RecordingServer:
+    """Serves files from a folder on a free loopback port and records every path asked."""
+
+    def __init__(self, root=None):
+        self.root = root
+        self.paths = []
+        outer = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *a, **kw):
+                super().__init__(*a, directory=outer.root or tempfile.gettempdir(), **kw)
+
+            def do_GET(self):
+                outer.paths.append(self.path)
+                if outer.root is None:
+                    body = b"<html><body>ok</body></html>"
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                    return
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_address[1]
+        self.base = f"http://127.0.0.1:{self.port}"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def wait_for(self, path, timeout=20):
+        end = time.time() + timeout
+        while time.time() < end:
+            if any(p.split("?")[0] == path for p in self.paths):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def private_config(settings):
+    """A temporary XDG_CONFIG_HOME holding quorvi/quorvi.conf with the given INI sections."""
+    home = tempfile.mkdtemp(prefix="quorvi-e2e-")
+    conf = pathlib.Path(home, "quorvi", "quorvi.conf")
+    conf.parent.mkdir(parents=True)
+    lines = []
+    for section, values in settings.items():
+        lines.append(f"[{section}]")
+        lines += [f"{k}={v}" for k, v in values.items()]
+    conf.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    return home
+
+
+class Player:
+    """The built program, started on the current display."""
+
+    def __init__(self, config_home, extra_env=None):
+        env = dict(os.environ)
+        env["XDG_CONFIG_HOME"] = config_home
+        env.pop("QT_QPA_PLATFORM", None)
+        env.update(extra_env or {})
+        self.proc = subprocess.Popen([str(BIN / "quorvi")], env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def window_id(self, title_part="QUORVI", timeout=30):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                raise AssertionError("the player ended early:\n" + self.output())
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+                                "--name", title_part], capture_output=True, text=True)
+            ids = r.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.2)
+        raise AssertionError("no window appeared")
+
+    def output(self):
+        try:
+            out, _ = self.proc.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            return ""
+        return (out or b"").decode("utf-8", "replace")
+
+    def stop(self, sig=signal.SIGTERM, timeout=30):
+        self.proc.send_signal(sig)
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise AssertionError("the player did not end when asked")
+
+
+def window_geometry(wid):
+    """(x, y, width, height) of a window's client area on the root window."""
+    r = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True, check=True)
+    info = {}
+    for line in r.stdout.splitlines():
+        if ":" in line:
+            k, v = line.strip().split(":", 1)
+            info[k.strip()] = v.strip()
+    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+            int(info["Width"]), int(info["Height"]))
+
+
+def window_title(wid):
+    r = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, check=True)
+    return r.stdout.decode("utf-8").strip()
+
+
+def screenshot(name, wid="root"):
+    out = BUILD / "screenshots"
+    out.mkdir(parents=True, exist_ok=True)
+    path = out / f"{name}.png"
+    subprocess.run(["import", "-window", wid, str(path)], check=True, capture_output=True)
+    return path
