@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "controls/flash/FlashComponent.h"
+#include "controls/flash/MovieFile.h"
+
+using namespace quorvi;
+
+namespace {
+
+class NullBackend : public FlvStreamBackend {
+public:
+    QStringList* calls;
+    explicit NullBackend(QStringList* c) : calls(c) {}
+    void open(const QString& link) override { *calls << "open " + link; }
+    void pause() override {}
+    void resume() override {}
+    void close() override { *calls << "close"; }
+    void seek(double) override {}
+    void setVolume(int) override {}
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    QStringList calls;
+    QWidget host;
+    ComponentInstance control;
+
+    Fixture() {
+        host.resize(320, 240);
+        control = FlashComponent::create(&host, [this](QWidget*) {
+            return FlvStage{nullptr, std::make_unique<NullBackend>(&calls)};
+        });
+    }
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+const QByteArray kMovie = "QUORVI-MOVIE 1\nplayer: flv\nstage: 320x240\n";
+const QString kAskState = QStringLiteral("<invoke name='qbfzt' returntype='xml'></invoke>");
+
+TEST(FlashComponentTest, WithoutAMovieVariablesDoNothingAndCallsAnswerEmpty) {
+    const struct {
+        const char* what;
+        std::optional<QByteArray> file;
+    } cases[] = {{"no file at the path", std::nullopt},
+                 {"a file that is not a movie", QByteArray("CWS\x08 not ours")},
+                 {"a movie of another player", QByteArray("QUORVI-MOVIE 1\nplayer: other\n")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString path = c.file ? f.write("m.swf", *c.file) : f.dir.filePath("none.swf");
+        f.control.dispatch->put("Movie", path);
+        f.control.dispatch->put("setVariable", QVariantList{"flvurl", "http://h/a.flv"});
+        EXPECT_TRUE(f.calls.isEmpty());
+        EXPECT_EQ(f.control.dispatch->call("CallFunction", {kAskState}).toString(), QString());
+        EXPECT_EQ(f.control.dispatch->get("ReadyState").toInt(), 0);
+        EXPECT_EQ(f.control.dispatch->get("Movie").toString(), path);
+    }
+}
+
+TEST(FlashComponentTest, LoadedMovieTakesVariablesAndAnswersCalls) {
+    Fixture f;
+    f.control.dispatch->put("AllowFullScreen", "true");
+    f.control.dispatch->put("Movie", f.write("RUvuPlay.Swf", kMovie));
+    QFile::remove(f.dir.filePath("RUvuPlay.Swf"));  // the movie stays loaded once read
+    f.control.dispatch->put("setVariable", QVariantList{"flvurl", "http://h/a.flv"});
+    f.control.dispatch->call("SetVariable", {"playkz", "stop"});
+    EXPECT_EQ(f.calls, (QStringList{"open http://h/a.flv", "close"}));
+    EXPECT_EQ(f.control.dispatch->call("CallFunction", {kAskState}).toString(),
+              QStringLiteral("<string>0</string>"));
+    EXPECT_EQ(f.control.dispatch->get("AllowFullScreen").toString(), QStringLiteral("true"));
+    EXPECT_EQ(f.control.dispatch->get("ReadyState").toInt(), 4);
+    EXPECT_EQ(f.control.dispatch->call("GetVariable", {"flvurl"}).toString(), QString());
+}
+
+TEST(FlashComponentTest, InterfaceIsEmptyOnceTheStageIsGone) {
+    Fixture f;
+    f.control.dispatch->put("Movie", f.write("m", kMovie));
+    delete f.control.widget;
+    EXPECT_FALSE(f.control.dispatch->get("ReadyState").isValid());
+    EXPECT_FALSE(f.control.dispatch->call("CallFunction", {kAskState}).isValid());
+    f.control.dispatch->put("Movie", "x");  // ignored, no crash
+}
+
+TEST(MovieFileTest, SignatureDecides) {
+    EXPECT_TRUE(MovieFile::parse(kMovie).has_value());
+    EXPECT_EQ(MovieFile::parse(kMovie)->player(), QStringLiteral("flv"));
+    EXPECT_FALSE(MovieFile::parse("QUORVI-MOVIE 2\nplayer: flv\n").has_value());
+    EXPECT_FALSE(MovieFile::parse(QByteArray(MovieFile::kMaxSize + 1, 'x')).has_value());
+}
+
+}  // namespace
