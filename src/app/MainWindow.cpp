@@ -28,7 +28,13 @@ public:
         if (w_.services_.screen) w_.state_.startupScreenWidth = w_.services_.screen->size().width();
     }
     void prepareMediaPlayer() override {}
-    void checkVersion() override { w_.state_.version = QStringLiteral("1.7"); }
+    void checkVersion() override {
+        const MainUi& ui = w_.ui_;
+        GlobalState& state = w_.state_;
+        w_.siteServices_->checkVersion(
+            {&w_, ui.状态条1, ui.日志标签, ui.当前版本标签, ui.最新版本标签},
+            [&state](const QString& version) { state.version = version; });
+    }
 
 private:
     MainWindow& w_;
@@ -45,6 +51,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     resize(928 - SizeLimiter::kFrameWidth, 510 - SizeLimiter::kFrameHeight);
     ui_.状态条1->setPartText(2, QStringLiteral("官方网站：") + services_.settings.siteHost());
     sections_ = std::make_unique<SectionButtons>(ui_, [this] { openVideoSite(); });
+    siteServices_ = std::make_unique<SiteServices>(services_);
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

@@ -7,6 +7,7 @@
 #include "app/MainUi.h"
 #include "platform/CommonDialog.h"
 #include "platform/Services.h"
+#include "services/SiteServices.h"
 #include "videosite/VideoSiteWindow.h"
 
 namespace quorvi {
@@ -28,6 +29,8 @@ public:
     SectionButtons& sections() { return *sections_; }
     CommonDialog& commonDialog() { return commonDialog_; }
     VideoSiteWindow* videoSiteWindow() const { return videoSite_; }
+    // Version check, advert, feedback, about, sponsor and skin-download pages.
+    SiteServices& siteServices() { return *siteServices_; }
     void openVideoSite();
 
 private:
@@ -38,6 +41,7 @@ private:
     MainUi ui_;
     CommonDialog commonDialog_;
     std::unique_ptr<SectionButtons> sections_;
+    std::unique_ptr<SiteServices> siteServices_;
     QPointer<VideoSiteWindow> videoSite_;
     bool startedUp_ = false;
 };

@@ -8,11 +8,24 @@ Services makeDesktopServices(const Settings& settings) {
     s.dialogs = std::make_shared<QtDialogs>();
     s.http = std::make_shared<CurlHttp>(
         HttpTimeouts{settings.httpConnectTimeoutMs, settings.httpTotalTimeoutMs});
+    s.mail = std::make_shared<CurlMail>(mailAccountFrom(settings));
     s.shell = std::make_shared<DesktopShell>();
     s.registry = std::make_shared<EmptyRegistry>();
     s.screen = std::make_shared<DesktopScreen>();
     s.tray = std::make_shared<SystemTray>();
     return s;
+}
+
+MailAccount mailAccountFrom(const Settings& settings) {
+    MailAccount a;
+    a.server = settings.mailServer;
+    a.port = settings.mailPort;
+    a.user = settings.mailUser;
+    a.password = settings.mailPassword;
+    a.caFile = settings.mailCaFile;
+    a.connectTimeoutMs = settings.mailConnectTimeoutMs;
+    a.totalTimeoutMs = settings.mailTotalTimeoutMs;
+    return a;
 }
 
 }  // namespace quorvi

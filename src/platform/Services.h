@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Http.h"
+#include "platform/Mail.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
@@ -18,6 +19,7 @@ struct Services {
     Settings settings;
     std::shared_ptr<Dialogs> dialogs;
     std::shared_ptr<Http> http;
+    std::shared_ptr<Mail> mail;
     std::shared_ptr<Shell> shell;
     std::shared_ptr<Registry> registry;
     std::shared_ptr<Screen> screen;
@@ -25,5 +27,7 @@ struct Services {
 };
 
 Services makeDesktopServices(const Settings& settings);
+// The mail account that the settings describe.
+MailAccount mailAccountFrom(const Settings& settings);
 
 }  // namespace quorvi

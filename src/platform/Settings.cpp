@@ -42,6 +42,10 @@ Settings Settings::load() {
     readInt(s, "mail/port", out.mailPort);
     readText(s, "mail/user", out.mailUser);
     readText(s, "mail/password", out.mailPassword);
+    readText(s, "mail/recipient", out.mailRecipient);
+    readText(s, "mail/caFile", out.mailCaFile);
+    readInt(s, "mail/connectTimeoutMs", out.mailConnectTimeoutMs);
+    readInt(s, "mail/totalTimeoutMs", out.mailTotalTimeoutMs);
     readInt(s, "http/connectTimeoutMs", out.httpConnectTimeoutMs);
     readInt(s, "http/totalTimeoutMs", out.httpTotalTimeoutMs);
     return out;

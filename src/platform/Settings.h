@@ -21,6 +21,13 @@ struct Settings {
     int mailPort = 2525;
     QString mailUser = QStringLiteral("report@quorvi.example");
     QString mailPassword;
+    // The publisher's second mailbox, which receives the feedback; the sender
+    // is the login user's own mailbox.
+    QString mailRecipient = QStringLiteral("feedback@quorvi.example");
+    // Certificate authorities for the mail server's STARTTLS; empty = the system's.
+    QString mailCaFile;
+    int mailConnectTimeoutMs = 5000;
+    int mailTotalTimeoutMs = 30000;
 
     // Every network wait is bounded.
     int httpConnectTimeoutMs = 5000;

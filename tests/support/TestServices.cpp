@@ -11,6 +11,7 @@ TestServices::TestServices() {
     services.dialogs = dialogs;
     services.tray = tray;
     services.http = std::make_shared<CurlHttp>(HttpTimeouts{2000, 5000});
+    services.mail = std::make_shared<CurlMail>(mailAccountFrom(services.settings));
     services.shell = shell;
     services.registry = std::make_shared<EmptyRegistry>();
     services.screen = std::make_shared<DesktopScreen>();

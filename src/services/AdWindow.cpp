@@ -1,0 +1,67 @@
+#include "services/AdWindow.h"
+
+#include <QTimer>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "platform/Services.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/SizeLimiter.h"
+
+namespace quorvi {
+
+AdWindow::AdWindow(Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window), services_(services) {
+    setObjectName(QStringLiteral("AdWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("公告：如果支持我们，请点下广告"));
+    resize(kWidth - SizeLimiter::kFrameWidth, kHeight - SizeLimiter::kFrameHeight);
+
+    // The browser is larger than its frame and sits at negative offsets, so the
+    // frame cuts off its borders and scroll bars.
+    画板1 = new Canvas(this);
+    画板1->setObjectName(QStringLiteral("画板1"));
+    画板1->setGeometry(-2, 0, 301, 250);
+    超文本浏览框1 = new QWebEngineView(画板1);
+    超文本浏览框1->setObjectName(QStringLiteral("超文本浏览框1"));
+    超文本浏览框1->setGeometry(-11, -17, 344, 296);
+    // A click on the advert that asks for a new window opens it in the user's browser.
+    connect(
+        超文本浏览框1->page(), &QWebEnginePage::newWindowRequested, this,
+        [this](QWebEngineNewWindowRequest& request) {
+            const QUrl url = request.requestedUrl();
+            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+                services_.shell->openUrl(url.toString());
+            }
+        });
+    超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/guanggao2.asp")));
+
+    const QSize screen = services_.screen ? services_.screen->size() : QSize(1024, 768);
+    move(startPosition(screen));
+    targetTop_ = targetTopFor(screen);
+
+    时钟1 = new QTimer(this);
+    时钟1->setObjectName(QStringLiteral("时钟1"));
+    时钟1->setInterval(1);
+    connect(时钟1, &QTimer::timeout, this, &AdWindow::slideTick);
+    时钟1->start();
+    时钟2 = new QTimer(this);
+    时钟2->setObjectName(QStringLiteral("时钟2"));
+    时钟2->setInterval(1000);
+    时钟2->start();
+}
+
+QPoint AdWindow::startPosition(QSize screen) {
+    return {screen.width() - kWidth, screen.height()};
+}
+
+int AdWindow::targetTopFor(QSize screen) {
+    return screen.height() - kHeight - kBottomClearance;
+}
+
+void AdWindow::slideTick() {
+    if (y() > targetTop_) move(x(), y() - 1);
+}
+
+}  // namespace quorvi
