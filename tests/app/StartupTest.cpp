@@ -43,7 +43,8 @@ TEST(StartupTest, MainWindowStartUpSetsTrayStateAndLimiterOnce) {
     EXPECT_FALSE(ts.tray->icon.isNull());
     EXPECT_EQ(state.normalMode, 1);
     EXPECT_EQ(state.startupScreenWidth, ts.services.screen->size().width());
-    EXPECT_EQ(state.version, QStringLiteral("1.7"));
+    // The built-in version is set by the version check, once its first four downloads are in.
+    EXPECT_TRUE(test::waitUntil([&] { return state.version == QStringLiteral("1.7"); }, 25000));
     ASSERT_NE(SizeLimiter::of(&w), nullptr);
     EXPECT_EQ(SizeLimiter::of(&w)->minWidth(), 490);
     EXPECT_EQ(SizeLimiter::of(&w)->minHeight(), 300);
