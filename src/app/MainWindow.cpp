@@ -6,6 +6,7 @@
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
 #include "platform/ui/SizeLimiter.h"
+#include "tools/ShutdownController.h"
 #include "videosite/VideoSiteWindow.h"
 
 namespace quorvi {
@@ -52,6 +53,8 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     ui_.状态条1->setPartText(2, QStringLiteral("官方网站：") + services_.settings.siteHost());
     sections_ = std::make_unique<SectionButtons>(ui_, [this] { openVideoSite(); });
     siteServices_ = std::make_unique<SiteServices>(services_);
+    shutdown_ = std::make_unique<ShutdownController>(
+        services_, ShutdownHooks{[this] { show(); }, appIcon(), kTrayToolTip});
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

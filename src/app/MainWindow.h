@@ -13,6 +13,7 @@
 namespace quorvi {
 
 class SectionButtons;
+class ShutdownController;
 
 // The main window: builds its design, hands each feature controller the units
 // it works on, and runs the start-up sequence once.
@@ -32,6 +33,8 @@ public:
     // Version check, advert, feedback, about, sponsor and skin-download pages.
     SiteServices& siteServices() { return *siteServices_; }
     void openVideoSite();
+    // The timed shutdown (menu entries "定时关机").
+    ShutdownController& shutdown() { return *shutdown_; }
 
 private:
     class Startup;
@@ -42,6 +45,7 @@ private:
     CommonDialog commonDialog_;
     std::unique_ptr<SectionButtons> sections_;
     std::unique_ptr<SiteServices> siteServices_;
+    std::unique_ptr<ShutdownController> shutdown_;
     QPointer<VideoSiteWindow> videoSite_;
     bool startedUp_ = false;
 };

@@ -13,6 +13,8 @@ Services makeDesktopServices(const Settings& settings) {
     s.registry = std::make_shared<EmptyRegistry>();
     s.screen = std::make_shared<DesktopScreen>();
     s.tray = std::make_shared<SystemTray>();
+    s.power = std::make_shared<LogindPower>();
+    s.clock = std::make_shared<SystemClock>();
     return s;
 }
 

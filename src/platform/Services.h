@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
 
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Http.h"
 #include "platform/Mail.h"
+#include "platform/Power.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
@@ -24,6 +26,8 @@ struct Services {
     std::shared_ptr<Registry> registry;
     std::shared_ptr<Screen> screen;
     std::shared_ptr<Tray> tray;
+    std::shared_ptr<Power> power;
+    std::shared_ptr<Clock> clock;
 };
 
 Services makeDesktopServices(const Settings& settings);

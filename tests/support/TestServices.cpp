@@ -1,6 +1,7 @@
 #include "support/TestServices.h"
 
 #include <QThread>
+#include <QTimer>
 
 namespace quorvi::test {
 
@@ -15,6 +16,15 @@ TestServices::TestServices() {
     services.shell = shell;
     services.registry = std::make_shared<EmptyRegistry>();
     services.screen = std::make_shared<DesktopScreen>();
+    services.power = power;
+    services.clock = clock;
+}
+
+void RecordingPower::powerOff(Done done) {
+    ++requests;
+    QTimer::singleShot(0, this, [done, outcome = outcome] {
+        if (done) done(outcome);
+    });
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -34,12 +34,30 @@ public:
     QStringList ended;
 };
 
+// A power service that records the requests instead of powering anything off,
+// and answers each with `outcome` (later, like the real one).
+class RecordingPower : public QObject, public Power {
+public:
+    void powerOff(Done done) override;
+    int requests = 0;
+    PowerOffOutcome outcome{true, {}};
+};
+
+// A clock that shows the time it was set to.
+class ManualClock : public Clock {
+public:
+    QDateTime now() const override { return time; }
+    QDateTime time{QDate(2026, 1, 1), QTime(12, 0, 0)};
+};
+
 // Services for window tests: real http, shell stand-in that records, scripted dialogs.
 struct TestServices {
     Services services;
     std::shared_ptr<DialogsDouble> dialogs = std::make_shared<DialogsDouble>();
     std::shared_ptr<RecordingTray> tray = std::make_shared<RecordingTray>();
     std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+    std::shared_ptr<RecordingPower> power = std::make_shared<RecordingPower>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 
     TestServices();
 };

@@ -1,0 +1,63 @@
+#include "platform/ui/SpinEdit.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <climits>
+
+namespace quorvi {
+
+int leadingInteger(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isSpace()) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    long long value = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+}
+
+void SpinEdit::setRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    update();
+}
+
+void SpinEdit::setText(const QString& text) {
+    lineEdit()->setText(text);
+}
+
+int SpinEdit::current() const {
+    return std::clamp(leadingInteger(text()), minimum_, maximum_);
+}
+
+void SpinEdit::stepBy(int steps) {
+    long long next = static_cast<long long>(current()) + steps;
+    setText(QString::number(std::clamp<long long>(next, minimum_, maximum_)));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+    StepEnabled enabled = StepNone;
+    if (current() < maximum_) enabled |= StepUpEnabled;
+    if (current() > minimum_) enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QValidator::State SpinEdit::validate(QString&, int&) const {
+    return QValidator::Acceptable;
+}
+
+void SpinEdit::fixup(QString&) const {}
+
+}  // namespace quorvi

@@ -1,0 +1,158 @@
+#include "tools/ShutdownWindow.h"
+
+#include <QPointer>
+
+#include "platform/Services.h"
+
+namespace quorvi {
+
+namespace {
+const QString kTitle = QStringLiteral("定时关机");
+}
+
+ShutdownWindow::ShutdownWindow(Services& services, ShutdownPlan& plan, ShutdownHooks hooks,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      services_(services),
+      plan_(plan),
+      hooks_(std::move(hooks)),
+      ui_(buildShutdownWindowDesign(this)) {
+    setObjectName(QStringLiteral("ShutdownWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing this tool never ends the program, even with MainWindow in the tray.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    if (!hooks_.trayIcon.isNull()) setWindowIcon(hooks_.trayIcon);
+
+    plan_.mode = ShutdownPlan::TimeOfDay;
+    showCurrentTime();
+    ui_.页面->setCurrentWidget(ui_.页面1);
+
+    connect(ui_.方式_1, &QRadioButton::clicked, this, &ShutdownWindow::chooseTimeOfDay);
+    connect(ui_.方式_2, &QRadioButton::clicked, this, &ShutdownWindow::chooseDelay);
+    connect(ui_.确定按钮, &QPushButton::clicked, this, &ShutdownWindow::startPlan);
+    connect(ui_.确定按钮1, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_.按钮1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(ui_.取消计划, &QPushButton::clicked, this, &ShutdownWindow::cancelPlan);
+    connect(ui_.现行时间, &QTimer::timeout, this, &ShutdownWindow::clockTick);
+    connect(ui_.倒计时, &QTimer::timeout, this, &ShutdownWindow::countdownTick);
+    ui_.现行时间->start();
+}
+
+void ShutdownWindow::showCurrentTime() {
+    const QDateTime now = services_.clock ? services_.clock->now() : QDateTime::currentDateTime();
+    ui_.当前时间->setText(QStringLiteral("当前时间是：") +
+                          now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void ShutdownWindow::clockTick() {
+    showCurrentTime();
+}
+
+void ShutdownWindow::chooseTimeOfDay() {
+    if (plan_.mode == ShutdownPlan::TimeOfDay) return;
+    ui_.提示语->setText(QStringLiteral("你想在什么时候让计算机关闭？"));
+    ui_.标签3->setText(QStringLiteral("当"));
+    ui_.标签6->setText(QStringLiteral("时关闭计算机"));
+    ui_.时->setMaximum(hourLimit(ShutdownPlan::TimeOfDay));
+    plan_.mode = ShutdownPlan::TimeOfDay;
+}
+
+void ShutdownWindow::chooseDelay() {
+    if (plan_.mode == ShutdownPlan::Delay) return;
+    ui_.提示语->setText(QStringLiteral("你想过去多长时间后让计算机关闭？"));
+    ui_.标签3->setText(QStringLiteral("过去"));
+    ui_.标签6->setText(QStringLiteral("后关闭计算机"));
+    ui_.时->setMaximum(hourLimit(ShutdownPlan::Delay));
+    plan_.mode = ShutdownPlan::Delay;
+}
+
+void ShutdownWindow::startPlan() {
+    hide();
+    plan_.hours = leadingInteger(ui_.时->text());
+    plan_.minutes = leadingInteger(ui_.分->text());
+    plan_.seconds = leadingInteger(ui_.秒->text());
+    if (!timeIsValid(plan_)) {
+        MessageBoxRequest box;
+        box.title = kTitle;
+        box.text = invalidTimeText(plan_.mode);
+        box.icon = MsgIcon::Warning;
+        services_.dialogs->message(nullptr, box);
+        return;
+    }
+    if (plan_.mode == ShutdownPlan::TimeOfDay) {
+        const QDateTime now =
+            services_.clock ? services_.clock->now() : QDateTime::currentDateTime();
+        computeTimeOfDay(plan_, now.time());
+    } else {
+        computeDelay(plan_);
+    }
+    plan_.powerOffRequested = false;
+    ui_.正在执行_提示文本_2->setText(QStringLiteral("·计算机将于") +
+                                     QString::number(plan_.remaining) + QStringLiteral("后关闭。"));
+    ui_.倒计时_进度条->setMaximum(plan_.remaining);
+    ui_.倒计时_进度条->setValue(plan_.remaining);
+    ui_.倒计时->setInterval(1000);
+    ui_.倒计时->start();
+    ui_.页面->setCurrentWidget(ui_.页面2);
+}
+
+void ShutdownWindow::countdownTick() {
+    plan_.remaining -= 1;
+    if (plan_.remaining < 60) {
+        if (hooks_.showMainWindow) hooks_.showMainWindow();
+        ui_.正在执行_提示文本_2->setText(
+            QStringLiteral("·计算机即将在60秒内关闭。请保存您的数据。"));
+        if (ui_.按钮1) ui_.按钮1->setEnabled(false);
+    }
+    setTrayTip(QStringLiteral("QUORVI网络电影电视\r\n定时关机-计划执行中\r\n倒计时:") +
+               QString::number(plan_.remaining) + QStringLiteral("秒"));
+    ui_.倒计时_进度条->setValue(plan_.remaining);
+    if (ui_.倒计时_提示文本)
+        ui_.倒计时_提示文本->setText(QString::number(plan_.remaining) + QStringLiteral("秒"));
+    // A plan that started at 0 never meets 0 on a tick: the first tick at or
+    // below 0 asks, and only once per plan whatever the answer.
+    if (plan_.remaining <= 0 && !plan_.powerOffRequested) requestPowerOff();
+}
+
+void ShutdownWindow::requestPowerOff() {
+    plan_.powerOffRequested = true;
+    if (!services_.power) {
+        qWarning("timed shutdown: no power service, the machine stays on");
+        return;
+    }
+    services_.power->powerOff([](const PowerOffOutcome& outcome) {
+        if (!outcome.accepted)
+            qWarning("timed shutdown: power-off refused: %s", qUtf8Printable(outcome.error));
+    });
+}
+
+void ShutdownWindow::setTrayTip(const QString& tip) {
+    if (services_.tray) services_.tray->add(hooks_.trayIcon, tip);
+}
+
+void ShutdownWindow::cancelPlan() {
+    MessageBoxRequest box;
+    box.title = kTitle;
+    box.text = QStringLiteral("你确定要取消当前的定时关机计划吗？");
+    box.buttons = MsgButtons::OkCancel;
+    box.icon = MsgIcon::Question;
+    if (services_.dialogs->message(this, box) != MsgResult::Ok) return;
+    ui_.倒计时->stop();
+    ui_.倒计时->setInterval(0);
+    ui_.正在执行_分组框->setTitle(QStringLiteral("计划关机被取消"));
+    ui_.正在执行_提示文本_1->setText(QStringLiteral("·计划关机已被用户取消。"));
+    ui_.正在执行_提示文本_2->setText(QStringLiteral("·要想重新设定计划，请重新开启定时关机窗口。"));
+    // The cancel button is the sender of this event: removed once it returns.
+    for (QWidget* gone : {static_cast<QWidget*>(ui_.取消计划), static_cast<QWidget*>(ui_.按钮1)}) {
+        if (!gone) continue;
+        gone->hide();
+        gone->deleteLater();
+    }
+    setTrayTip(hooks_.normalTrayTip);
+    if (ui_.倒计时_提示文本) {
+        ui_.倒计时_提示文本->hide();
+        ui_.倒计时_提示文本->deleteLater();
+    }
+}
+
+}  // namespace quorvi
