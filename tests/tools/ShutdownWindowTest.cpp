@@ -401,4 +401,14 @@ TEST_F(ShutdownWindowTest, ClosingEndsThePlanWithoutPowerOffAndANewWindowStartsA
     EXPECT_TRUE(notNow.isNull());
 }
 
+TEST_F(ShutdownWindowTest, RunningTimersRefreshTheClockAndCountDownToThePowerOff) {
+    ShutdownWindow& w = open();
+    ts.clock->time = ts.clock->time.addSecs(60);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return w.ui().当前时间->text().endsWith(QStringLiteral("22:06:09")); }, 5000));
+    startDelay(w, "0", "0", "2");
+    ASSERT_TRUE(test::waitUntil([&] { return ts.power->requests == 1; }, 10000));
+    EXPECT_LE(controller.plan().remaining, 0);
+}
+
 }  // namespace
