@@ -4,6 +4,7 @@
 
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "controls/ComponentRegistry.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Services.h"
 #include "platform/WebEngineEnvironment.h"
@@ -16,8 +17,10 @@ int main(int argc, char* argv[]) {
     quorvi::quitOnTerminationSignals();
 
     quorvi::Services services = quorvi::makeDesktopServices(quorvi::Settings::load());
+    // Built-in components and the modules installed in the `controls` folder.
+    services.components = quorvi::makeInstalledComponents();
     // Global state lives for the whole run and is released after the window (exit clean-up).
-    quorvi::GlobalState state;
+    quorvi::GlobalState state(services.components);
     int code = 0;
     {
         quorvi::MainWindow window(services, state);

@@ -10,7 +10,9 @@ namespace quorvi {
 
 // A control created inside a host widget: the widget that shows it (a child
 // of the host that fills it, or null for a control without a picture) and
-// its by-name interface.
+// its by-name interface. The host owns the widget; the interface may outlive
+// it (the program releases its wrappers after the main window is gone), so a
+// component's interface must cope with its widget being destroyed first.
 struct ComponentInstance {
     QWidget* widget = nullptr;
     DispatchPtr dispatch;

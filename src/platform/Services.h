@@ -14,6 +14,8 @@
 
 namespace quorvi {
 
+class ComponentRegistry;  // controls/ComponentRegistry.h
+
 // Every outside effect of the program goes through one of these, handed to
 // the windows at construction. Production wires the real ones
 // (makeDesktopServices); tests wire local peers or small doubles.
@@ -28,6 +30,11 @@ struct Services {
     std::shared_ptr<Tray> tray;
     std::shared_ptr<Power> power;
     std::shared_ptr<Clock> clock;
+    // Components by CLSID (built-in and installed modules), for every host of
+    // a control. Filled by the program entry (makeInstalledComponents) since
+    // the registry lives one layer above this one; may be empty: then no
+    // control can be created, as when none is installed.
+    std::shared_ptr<ComponentRegistry> components;
 };
 
 Services makeDesktopServices(const Settings& settings);

@@ -3,6 +3,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "controls/ComponentRegistry.h"
+
 namespace quorvi::test {
 
 TestServices::TestServices() {
@@ -18,6 +20,11 @@ TestServices::TestServices() {
     services.screen = std::make_shared<DesktopScreen>();
     services.power = power;
     services.clock = clock;
+    // Built-in components only: installable modules are loaded by the tests
+    // that need them, from a folder of their own.
+    auto components = std::make_shared<ComponentRegistry>();
+    registerBuiltinComponents(*components);
+    services.components = components;
 }
 
 void RecordingPower::powerOff(Done done) {

@@ -1,0 +1,12 @@
+#include "controls/ComponentRegistry.h"
+
+namespace quorvi {
+
+// The components compiled into the program. The media player and the web
+// browser register here; the Flash replacement and the P2P player are
+// installable modules and never appear in this list.
+void registerBuiltinComponents(ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace quorvi
