@@ -19,7 +19,7 @@ build: configure
 	cmake --build --preset dev -j $(JOBS)
 
 site: build
-	@if [ -x build/bin/quorvi-site-gen ] || [ -f site/generate ]; then scripts/make-site; fi
+	scripts/make-site build
 
 run: setup build
 	scripts/run-demo

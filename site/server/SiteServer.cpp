@@ -1,0 +1,164 @@
+#include "SiteServer.h"
+
+#include <filesystem>
+
+#include "Body.h"
+#include "ContentTypes.h"
+#include "Faults.h"
+#include "FlvSeek.h"
+#include "LiveChannel.h"
+#include "SitePaths.h"
+
+namespace quorvi::site {
+
+namespace {
+
+// Requests answered by a handler are logged there, as soon as the status is
+// known (a live channel's answer never ends); the logger after the answer
+// covers only what httplib refused before routing.
+thread_local bool loggedByHandler = false;
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isPage(const std::string& file) {
+    return endsWith(file, ".html") || endsWith(file, ".htm") || endsWith(file, ".asp");
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (auto pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + to.size())) {
+        text.replace(pos, from.size(), to);
+    }
+}
+
+// "host:port" as the client addressed the server; the Host header is used
+// only when it is a plain host name or address with an optional port.
+std::string requestHost(const httplib::Request& req) {
+    const std::string host = req.get_header_value("Host");
+    const bool plainHost =
+        !host.empty() && host.size() < 256 &&
+        host.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
+            std::string::npos;
+    if (plainHost) return host;
+    const bool v6 = req.local_addr.find(':') != std::string::npos;
+    return (v6 ? "[" + req.local_addr + "]" : req.local_addr) + ':' +
+           std::to_string(req.local_port);
+}
+
+int plain(httplib::Response& res, int status, const std::string& text) {
+    res.status = status;
+    res.set_content(
+        "<html><body><h1>" + std::to_string(status) + ' ' + text + "</h1></body></html>\n",
+        "text/html; charset=UTF-8");
+    return status;
+}
+
+}  // namespace
+
+SiteServer::SiteServer(std::string root, AccessLog& log) : root_(std::move(root)), log_(log) {
+    // Live channels and slow answers hold a worker each for as long as they run.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(96); };
+    server_.set_keep_alive_timeout(5);
+    server_.set_read_timeout(10);
+    server_.set_write_timeout(10);
+    server_.set_payload_max_length(1 << 20);
+    // Address reuse only: with port reuse a second server could bind the same
+    // port and share its requests instead of failing.
+    server_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        loggedByHandler = true;
+        const int status = handle(req, res);
+        log_.write(req.method, AccessLog::loggedTarget(req.target), status);
+    };
+    server_.Get(".*", handler);
+    server_.Post(".*", handler);
+    server_.Put(".*", handler);
+    server_.Delete(".*", handler);
+    server_.Options(".*", handler);
+    server_.Patch(".*", handler);
+    server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        if (loggedByHandler) {
+            loggedByHandler = false;
+            return;
+        }
+        const std::string target = req.target.empty() ? req.path : req.target;
+        log_.write(req.method.empty() ? "-" : req.method,
+                   target.empty() ? "-" : AccessLog::loggedTarget(target), res.status);
+    });
+}
+
+int SiteServer::handle(const httplib::Request& req, httplib::Response& res) {
+    // Byte ranges are answered here; httplib's own handling must not apply twice.
+    const_cast<httplib::Request&>(req).ranges.clear();
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.set_header("Allow", "GET, HEAD");
+        return plain(res, 405, "Method Not Allowed");
+    }
+    if (isForbiddenPath(req.path)) return plain(res, 403, "Forbidden");
+    if (startsWith(req.path, "/_fault/")) return answerFault(root_, req, res);
+    if (startsWith(req.path, "/live/")) return serveLive(req, res);
+    const auto file = resolveSitePath(root_, req.path);
+    if (!file) return plain(res, 404, "Not Found");
+    return serveFile(*file, req, res);
+}
+
+int SiteServer::serveFile(const std::string& file, const httplib::Request& req,
+                          httplib::Response& res) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return plain(res, 404, "Not Found");
+    auto body = std::make_shared<Body>();
+    body->addFile(file, 0, size);
+    const std::string type =
+        contentTypeFor(file, body->read(0, std::min<std::uint64_t>(size, 2048)));
+
+    if (endsWith(file, ".flv") && req.has_param("start")) {
+        const auto seconds = parseStartSeconds(req.get_param_value("start"));
+        if (!seconds) return plain(res, 400, "Bad Request");
+        const auto index = flvIndexFor(file);
+        if (!index) return plain(res, 415, "Not an FLV file");
+        serveBody(req, res, flvFromTime(file, *index, *seconds), type);
+        return res.status;
+    }
+    if (isPage(file)) {
+        // Pages write the site's own address as {{SITE}} / {{HOST}}.
+        std::string text = body->read(0, size);
+        if (text.find("{{") != std::string::npos) {
+            const std::string host = requestHost(req);
+            replaceAll(text, "{{SITE}}", "http://" + host);
+            replaceAll(text, "{{HOST}}", host);
+            body = std::make_shared<Body>();
+            body->addBytes(std::move(text));
+        }
+    }
+    serveBody(req, res, body, type);
+    return res.status;
+}
+
+int SiteServer::serveLive(const httplib::Request& req, httplib::Response& res) {
+    const auto file = resolveSitePath(root_, req.path);
+    if (!file || !endsWith(*file, ".ts")) return plain(res, 404, "Not Found");
+    const auto loop = tsLoopFor(*file);
+    if (!loop) return plain(res, 500, "Broken Channel");
+    res.status = 200;
+    res.set_header("Cache-Control", "no-cache");
+    res.set_chunked_content_provider("video/mp2t", [loop](std::size_t, httplib::DataSink& sink) {
+        loop->stream(sink);
+        return false;
+    });
+    return 200;
+}
+
+}  // namespace quorvi::site

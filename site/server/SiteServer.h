@@ -1,0 +1,30 @@
+#pragma once
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+#include "AccessLog.h"
+
+namespace quorvi::site {
+
+// The demo publisher's web server: site files with byte ranges, FLV
+// pseudo-streaming ("?start=SECONDS"), live channels under "/live/", and the
+// fault modes under "/_fault/". Every request is logged.
+class SiteServer {
+  public:
+    SiteServer(std::string root, AccessLog& log);
+
+    httplib::Server& http() { return server_; }
+
+  private:
+    int handle(const httplib::Request& req, httplib::Response& res);
+    int serveFile(const std::string& file, const httplib::Request& req, httplib::Response& res);
+    int serveLive(const httplib::Request& req, httplib::Response& res);
+
+    std::string root_;
+    AccessLog& log_;
+    httplib::Server server_;
+};
+
+}  // namespace quorvi::site

@@ -1,0 +1,108 @@
+// The generated demo site as the program reads it: every catalogue page of
+// the three category tables, the version files in GBK, the service pages and
+// the video-sharing site with the site's own address filled in.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include "Fetch.h"
+#include "support/DemoSite.h"
+
+namespace quorvi::test {
+namespace {
+
+class GeneratedSiteTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { site_ = new DemoSite(); }
+    static void TearDownTestSuite() {
+        delete site_;
+        site_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString(); }
+    static DemoSite* site_;
+};
+DemoSite* GeneratedSiteTest::site_ = nullptr;
+
+QString decoded(const Fetched& f) {
+    const bool gbk = f.header("content-type").contains("GBK");
+    QStringDecoder dec(gbk ? "GB18030" : "UTF-8");
+    return dec.decode(f.body);
+}
+
+TEST_F(GeneratedSiteTest, EveryCataloguePageAnswersWithProgrammes) {
+    const char* prefixes[] = {"gaoqing", "mms", "dy"};
+    const QStringList hd = {"tuijian", "zhongyang", "weishi", "zhejiang",  "jiangsu",
+                            "gangao",  "guangdong", "hunan",  "chongqing", "yunnan",
+                            "sichuan", "guizhou",   "henan",  "shanghai",  "xinwen",
+                            "tiyu",    "yule",      "shaoer", "qita"};
+    const QStringList mms = {
+        "zhongyang",    "zhejiang", "jiangsu",  "guangdong", "henan",   "hebei",      "beijing",
+        "shanghai",     "hunan",    "hubei",    "shanxi1",   "fujian",  "hainan",     "shandong",
+        "anhui",        "guangxi",  "sichuan",  "chongqing", "jiangxi", "liaoning",   "yunnan",
+        "guizhou",      "xinjiang", "tianjing", "shanxi2",   "gansu",   "jilin",      "neimenggu",
+        "heilongjiang", "gangao",   "oumei",    "rihan",     "guangbo", "shexiangtou"};
+    const QStringList dy = {"zuijinggengxin", "dongzuo",      "kehuan",       "kongbu",
+                            "xiju",           "aiqing",       "zhanzheng",    "juqing",
+                            "gangtai",        "linshuyuan",   "chenyutong",   "wanghaoran",
+                            "zhaozimo",       "sunjiayi",     "zhoumingxuan", "wusiqi",
+                            "zhengtianyou",   "heyajing",     "xuzhihang",    "fengruoxi",
+                            "hanshaojie",     "tangshiyu",    "caowenbo",     "luojiaqi",
+                            "songyifan",      "liangxiaofeng"};
+    const QStringList* tables[] = {&hd, &mms, &dy};
+    const char* media[] = {".flv\"", ".ts\"", "/media/film/"};
+    int pages = 0;
+    for (int t = 0; t < 3; ++t) {
+        for (const QString& name : *tables[t]) {
+            const QString path = "/" + QString::fromLatin1(prefixes[t]) + name + ".html";
+            SCOPED_TRACE(path.toStdString());
+            const Fetched f = fetch(site_->url(path));
+            ASSERT_EQ(f.status, 200);
+            const QString page = decoded(f);
+            EXPECT_GE(page.count(QStringLiteral("<a href=")), 5);
+            EXPECT_TRUE(page.contains(QString::fromLatin1(media[t])));
+            EXPECT_FALSE(page.contains(QStringLiteral("{{")));
+            ++pages;
+        }
+    }
+    EXPECT_EQ(pages, 79);
+}
+
+TEST_F(GeneratedSiteTest, VersionFilesAreGbkText) {
+    QStringDecoder gbk("GB18030");
+    EXPECT_EQ(fetch(site_->url(QStringLiteral("/最新.txt"))).body, QByteArray("1.7"));
+    EXPECT_EQ(fetch(site_->url(QStringLiteral("/17版本.txt"))).body, QByteArray("1.7"));
+    const Fetched notice = fetch(site_->url(QStringLiteral("/公告.txt")));
+    EXPECT_EQ(notice.header("content-type"), "text/plain; charset=GBK");
+    EXPECT_TRUE(QString(gbk.decode(notice.body)).contains(QStringLiteral("欢迎使用QUORVI")));
+    const QString log = gbk.decode(fetch(site_->url(QStringLiteral("/更新日志.txt"))).body);
+    EXPECT_GE(log.split(QStringLiteral("\r\n")).size(), 3);
+}
+
+TEST_F(GeneratedSiteTest, ServicePagesAndVideoSiteCarryTheServedAddress) {
+    for (const char* path : {"/tongji.html", "/guanggao2.asp", "/zizhu.html", "/xiazai.html",
+                             "/qvod/download.html", "/v/index.html"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(fetch(site_->url(QString::fromLatin1(path))).status, 200);
+    }
+    const QString home = decoded(fetch(site_->url(QStringLiteral("/v/index.html"))));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(site_->port());
+    EXPECT_TRUE(home.contains(QStringLiteral("HEHE://") + host));
+    EXPECT_TRUE(home.contains(QStringLiteral("v_show/id_XM")));
+    const QRegularExpression video(QStringLiteral("href=\"(/v/v_show/id_XM[^\"]+)\""));
+    const auto m = video.match(home);
+    ASSERT_TRUE(m.hasMatch());
+    const QString page = decoded(fetch(site_->url(m.captured(1))));
+    const QRegularExpression embed(QStringLiteral("value='<embed src=\"(.*?)\" quali"));
+    const auto e = embed.match(page);
+    ASSERT_TRUE(e.hasMatch());
+    EXPECT_TRUE(e.captured(1).startsWith("http://" + host + "/media/"));
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>")));
+    const QStringList skins =
+        decoded(fetch(site_->url(QStringLiteral("/xiazai.html")))).split(QStringLiteral(".she\""));
+    EXPECT_GE(skins.size() - 1, 2);
+}
+
+}  // namespace
+}  // namespace quorvi::test

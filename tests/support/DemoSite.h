@@ -1,0 +1,55 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace quorvi::test {
+
+// The demo publisher site (build/bin/quorvi-site) running on a free loopback
+// port for one test, over a given root folder or over the generated site.
+// The server stops when the object goes.
+class DemoSite {
+  public:
+    // Serves the generated demo site (generated on first use, then cached).
+    DemoSite();
+    // Serves `root`.
+    explicit DemoSite(const QString& root);
+    ~DemoSite();
+    DemoSite(const DemoSite&) = delete;
+    DemoSite& operator=(const DemoSite&) = delete;
+
+    bool isRunning() const;
+    int port() const { return port_; }
+    QString root() const { return root_; }
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+    // baseUrl() + path ("/最新.txt"), path as given (not encoded).
+    QString url(const QString& path) const { return baseUrl() + path; }
+    // The server's own access log: one "METHOD PATH STATUS" line per request.
+    QString accessLogFile() const;
+    QStringList accessLog() const;
+    // Waits (processing events) until a logged request's path starts with
+    // `pathPrefix`; false after `timeoutMs`.
+    bool waitForLog(const QString& pathPrefix, int timeoutMs = 5000) const;
+    // Why the server did not start, when it did not.
+    QString error() const { return error_; }
+
+    // The generated site's root under the build tree, generated when missing
+    // or older than its generator. Empty (and `generationError()` says why)
+    // when generation failed.
+    static QString generatedRoot();
+    static QString generationError();
+
+  private:
+    void start();
+
+    QString root_;
+    QString error_;
+    int port_ = 0;
+    std::unique_ptr<QTemporaryDir> logDir_;
+    std::unique_ptr<QProcess> process_;
+};
+
+}  // namespace quorvi::test
