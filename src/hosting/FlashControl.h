@@ -42,6 +42,12 @@ class FlashControl {
     // Gives the movie variable `name` the value `value`: the control's
     // `setVariable` member called with the name first and the value second.
     void SetVariable(const QString& name, const QString& value);
+    // The control's declaration has two more operations here that nothing
+    // calls; they are left out. One read `setVariable` as a text property
+    // with one argument, which a control whose `setVariable` is a two-text
+    // write can only answer with empty text; the other handed a second
+    // automation object with this one to the platform, which has no
+    // counterpart in the by-name interface.
     // A further reference to the control object, for members not covered here.
     DispatchPtr GetControlObject() const;
     // Drops the control object; every accessor then acts on an empty object,

@@ -1,5 +1,8 @@
 #include "RecordingComponent.h"
 
+#include <QColor>
+#include <QPalette>
+
 namespace quorvi::test {
 
 QString describeValue(const QVariant& v) {
@@ -8,8 +11,6 @@ QString describeValue(const QVariant& v) {
 
 QVariant RecordingDispatch::get(const QString& member) {
     if (member == u"__log") return log_;
-    if (member == u"__widget")
-        return QVariant::fromValue(reinterpret_cast<qulonglong>(widget_.data()));
     if (member == u"__instance") return instance_;
     log_ << QStringLiteral("get ") + member;
     return answers_.value(member);
@@ -19,6 +20,14 @@ void RecordingDispatch::put(const QString& member, const QVariant& value) {
     if (member == u"__answers") {
         const QVariantMap more = value.toMap();
         for (auto it = more.begin(); it != more.end(); ++it) answers_.insert(it.key(), it.value());
+        return;
+    }
+    if (member == u"__color") {
+        if (widget_) {
+            QPalette palette = widget_->palette();
+            palette.setColor(QPalette::Window, QColor(value.toString()));
+            widget_->setPalette(palette);
+        }
         return;
     }
     log_ << QStringLiteral("put ") + member + u' ' + describeValue(value);

@@ -7,8 +7,8 @@
 // of "get M", "put M type:value", "call M type:value,type:value"); put
 // "__answers" merges a QVariantMap of member → answer; call "__clear" empties
 // the log. A put of an ordinary member also becomes that member's answer.
-// Get "__widget" gives the address of the component's widget, "__instance"
-// the number of this instance.
+// Put "__color" fills the component's widget with that colour; get
+// "__instance" gives the number of this instance.
 
 #include <QPointer>
 #include <QStringList>
