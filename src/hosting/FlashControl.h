@@ -31,9 +31,16 @@ class FlashControl {
     bool Create(QWidget* parent, int left, int top, int width, int height);
     // The same under the stored parent; false, creating nothing, without one.
     bool Create(int left, int top, int width, int height);
+    // Left and top omitted: 0.
+    bool Create(QWidget* parent, int width, int height) {
+        return Create(parent, 0, 0, width, height);
+    }
+    bool Create(int width, int height) { return Create(0, 0, width, height); }
     QWidget* GetParentWindow() const;
     // Moves the host and records the geometry; 0, 0, 0, 0 parks the control.
     void Move(int left, int top, int width, int height);
+    // Left and top omitted: 0.
+    void Move(int width, int height) { Move(0, 0, width, height); }
     // The geometry of the last Move (all 0 before the first).
     int GetLeft() const { return left_; }
     int GetTop() const { return top_; }

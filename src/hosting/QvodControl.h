@@ -31,6 +31,11 @@ class QvodControl {
     bool Create(QWidget* parent, int left, int top, int width, int height);
     // The same under the stored parent; false, creating nothing, without one.
     bool Create(int left, int top, int width, int height);
+    // Left and top omitted: 0.
+    bool Create(QWidget* parent, int width, int height) {
+        return Create(parent, 0, 0, width, height);
+    }
+    bool Create(int width, int height) { return Create(0, 0, width, height); }
 
     void play();
     void Pause();
@@ -54,6 +59,8 @@ class QvodControl {
     // Moves the host (the geometry is not recorded); 0, 0, 0, 0 parks the
     // player while its download and playback go on.
     void Move(int left, int top, int width, int height);
+    // Left and top omitted: 0.
+    void Move(int width, int height) { Move(0, 0, width, height); }
     int get_DownPercent() const;
     int get_BufferPercent() const;
     void StartNextDown(const QString& value);

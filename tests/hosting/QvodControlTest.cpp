@@ -110,6 +110,18 @@ TEST_F(QvodControlTest, CreateWithParentStoresIt) {
     EXPECT_EQ(qvod.GetHostWindow()->geometry(), QRect(1, 2, 30, 40));
 }
 
+TEST_F(QvodControlTest, OmittedLeftAndTopAreZero) {
+    QvodControl qvod(registry);
+    qvod.SetParentWindow(&parent);
+    ASSERT_TRUE(qvod.Create(30, 40));
+    EXPECT_EQ(qvod.GetHostWindow()->geometry(), QRect(0, 0, 30, 40));
+    qvod.Move(5, 7, 50, 60);
+    qvod.Move(70, 80);
+    EXPECT_EQ(qvod.GetHostWindow()->geometry(), QRect(0, 0, 70, 80));
+    ASSERT_TRUE(qvod.Create(&parent, 11, 12));
+    EXPECT_EQ(qvod.GetHostWindow()->geometry(), QRect(0, 0, 11, 12));
+}
+
 TEST_F(QvodControlTest, MoveParksAndShowsTheSamePlayer) {
     QvodControl qvod(registry);
     ASSERT_TRUE(qvod.Create(&parent, 0, 0, 0, 0));
