@@ -22,9 +22,10 @@ LocalSite::LocalSite() {
                 QByteArray reply;
                 if (files_.contains(path)) {
                     const QByteArray& body = files_[path];
-                    reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                            body;
+                    const QByteArray type = path.endsWith(".txt") ? "text/plain" : "text/html";
+                    reply = "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+                            "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + body;
                 } else {
                     reply =
                         "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\n"

@@ -18,19 +18,20 @@ using namespace quorvi;
 namespace {
 
 class FixedScreen : public Screen {
-public:
+  public:
     explicit FixedScreen(QSize size) : size_(size) {}
     QSize size() const override { return size_; }
     QPoint pointerPos() const override { return {}; }
 
-private:
+  private:
     QSize size_;
 };
 
 struct AdFixture {
     test::TestServices ts;
     std::unique_ptr<AdWindow> w;
-    explicit AdFixture(QSize screen, const QString& siteBase = QStringLiteral("http://127.0.0.1:9")) {
+    explicit AdFixture(QSize screen,
+                       const QString& siteBase = QStringLiteral("http://127.0.0.1:9")) {
         ts.services.screen = std::make_shared<FixedScreen>(screen);
         ts.services.settings.siteBase = siteBase;
         w = std::make_unique<AdWindow>(ts.services);
@@ -111,9 +112,10 @@ TEST(AboutWindowTest, TextsGeometryAndSiteLink) {
         {w->标签3, {97, 58, 128, 24}, ts.services.settings.siteBase},
         {w->标签4,
          {9, 93, 344, 81},
-         QStringLiteral("感谢您使用我们的产品! \n\n本播放器专注于网络电视平台的开发，结合平台制作网络电"
-                        "影点播等功能的渗入。软件综合功能更强大。避出单一性质。我们拥有丰富的网络资"
-                        "源。努力打造中国最全的网络电视平台软件。成长路上，我们一直在努力！！！")},
+         QStringLiteral(
+             "感谢您使用我们的产品! \n\n本播放器专注于网络电视平台的开发，结合平台制作网络电"
+             "影点播等功能的渗入。软件综合功能更强大。避出单一性质。我们拥有丰富的网络资"
+             "源。努力打造中国最全的网络电视平台软件。成长路上，我们一直在努力！！！")},
         {w->标签5, {10, 184, 96, 24}, QStringLiteral("当前版本：V1.7")},
     };
     for (const auto& l : labels) {
@@ -141,8 +143,8 @@ TEST(SiteServicesTest, MenuEntriesOpenTheirPagesAndWindows) {
     SiteServices site(ts.services);
     site.openSponsorPage();
     site.openSkinDownloadPage();
-    EXPECT_EQ(ts.shell->opened, (QStringList{"http://127.0.0.1:9/zizhu.html",
-                                             "http://127.0.0.1:9/xiazai.html"}));
+    EXPECT_EQ(ts.shell->opened,
+              (QStringList{"http://127.0.0.1:9/zizhu.html", "http://127.0.0.1:9/xiazai.html"}));
 
     site.openAbout();
     AboutWindow* about = site.aboutWindow();
