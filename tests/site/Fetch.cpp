@@ -19,7 +19,9 @@ QByteArray Fetched::header(const QByteArray& name) const {
 namespace {
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
-    static_cast<Fetched*>(user)->body.append(data, static_cast<qsizetype>(size * n));
+    auto* out = static_cast<Fetched*>(user);
+    out->body.append(data, static_cast<qsizetype>(size * n));
+    ++out->pieces;
     return size * n;
 }
 

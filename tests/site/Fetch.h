@@ -11,6 +11,7 @@ struct Fetched {
     int curlCode = 0;  // CURLE_OK, or why the transfer failed
     long status = 0;
     QByteArray body;
+    int pieces = 0;  // how many separate deliveries the body came in
     QList<std::pair<QByteArray, QByteArray>> headers;  // names lower-cased
     QByteArray header(const QByteArray& name) const;
 };
