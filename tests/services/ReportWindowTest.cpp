@@ -152,6 +152,23 @@ TEST(ReportWindowTest, TwoPressesSendTwoMailsAndAPressWhileSendingIsIgnored) {
     EXPECT_FALSE(form.w->isSending());
 }
 
+TEST(ReportWindowTest, ClosedWhileSendingTheOutcomeIsStillTold) {
+    test::SmtpSink sink({});
+    ASSERT_TRUE(sink.started()) << sink.log().toStdString();
+    Form form(sink.port());
+    form.w->setAttribute(Qt::WA_DeleteOnClose, true);
+    QPointer<ReportWindow> alive(form.w.release());
+    alive->组合框1->setCurrentIndex(2);
+    alive->send();
+    alive->close();  // kept, hidden, until the outcome is in
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_FALSE(alive->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return alive.isNull(); }, 20000));
+    EXPECT_EQ(sink.received(1).size(), 1);
+    ASSERT_EQ(form.boxes().size(), 1);
+    expectBox(form.boxes()[0], kSuccessTitle, kSuccessText);
+}
+
 TEST(ReportWindowTest, UnchangedOrEmptyMessagesAreSentAsTheyStand) {
     test::SmtpSink sink({});
     ASSERT_TRUE(sink.started()) << sink.log().toStdString();

@@ -62,6 +62,22 @@ TEST(AdWindowTest, DesignAndAdvertPage) {
     EXPECT_EQ(w.超文本浏览框1->url(), QUrl(site.base() + "/guanggao2.asp"));
 }
 
+TEST(AdWindowTest, ANewWindowAskedByTheAdvertOpensInTheBrowser) {
+    test::LocalSite site;
+    site.setFile("/guanggao2.asp",
+                 "<html><body><a id=ad href='/zizhu.html' target='_blank'>ad</a>"
+                 "<a id=local href='file:///etc/passwd' target='_blank'>x</a></body></html>");
+    AdFixture f({1024, 768}, site.base());
+    f.w->show();
+    bool loaded = false;
+    QObject::connect(f.w->超文本浏览框1, &QWebEngineView::loadFinished, [&] { loaded = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 20000));
+    f.w->超文本浏览框1->page()->runJavaScript(
+        "document.getElementById('local').click(); document.getElementById('ad').click();");
+    EXPECT_TRUE(test::waitUntil([&] { return !f.ts.shell->opened.isEmpty(); }, 10000));
+    EXPECT_EQ(f.ts.shell->opened, QStringList{site.base() + "/zizhu.html"});
+}
+
 TEST(AdWindowTest, SlidesUpOnePixelPerTickToFortyAboveTheBottom) {
     AdFixture f({1024, 768});
     AdWindow& w = *f.w;
