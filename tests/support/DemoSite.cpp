@@ -30,7 +30,7 @@ QDateTime generatorTime(const QString& siteSource) {
     QDirIterator it(siteSource, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo f(it.next());
-        if (f.path().contains(QStringLiteral("/server"))) continue;
+        if (f.suffix() != QLatin1String("py")) continue;
         if (!newest.isValid() || f.lastModified() > newest) newest = f.lastModified();
     }
     return newest;
@@ -130,7 +130,7 @@ QString DemoSite::generatedRoot() {
     const QString siteDir = QStringLiteral(QUORVI_BUILD_DIR "/site");
     const QString root = siteDir + QStringLiteral("/root");
     const QString stamp = root + QStringLiteral("/.generated");
-    const QString source = QStringLiteral(QUORVI_SOURCE_DIR "/site");
+    const QString source = QStringLiteral(QUORVI_SOURCE_DIR "/site/generator");
     auto upToDate = [&] {
         const QFileInfo s(stamp);
         return s.exists() && s.lastModified() >= generatorTime(source);
