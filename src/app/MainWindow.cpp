@@ -7,6 +7,7 @@
 #include "app/StartupSequence.h"
 #include "platform/ui/SizeLimiter.h"
 #include "tools/ShutdownController.h"
+#include "tools/GifRecorderTool.h"
 #include "videosite/VideoSiteWindow.h"
 
 namespace quorvi {
@@ -55,6 +56,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     siteServices_ = std::make_unique<SiteServices>(services_);
     shutdown_ = std::make_unique<ShutdownController>(
         services_, ShutdownHooks{[this] { show(); }, appIcon(), kTrayToolTip});
+    gifRecorder_ = std::make_unique<GifRecorderTool>(services_, this);
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

@@ -14,6 +14,7 @@ namespace quorvi {
 
 class SectionButtons;
 class ShutdownController;
+class GifRecorderTool;
 
 // The main window: builds its design, hands each feature controller the units
 // it works on, and runs the start-up sequence once.
@@ -35,6 +36,7 @@ public:
     void openVideoSite();
     // The timed shutdown (menu entries "定时关机").
     ShutdownController& shutdown() { return *shutdown_; }
+    GifRecorderTool& gifRecorder() { return *gifRecorder_; }
 
 private:
     class Startup;
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<SectionButtons> sections_;
     std::unique_ptr<SiteServices> siteServices_;
     std::unique_ptr<ShutdownController> shutdown_;
+    std::unique_ptr<GifRecorderTool> gifRecorder_;
     QPointer<VideoSiteWindow> videoSite_;
     bool startedUp_ = false;
 };

@@ -15,6 +15,7 @@ Services makeDesktopServices(const Settings& settings) {
     s.tray = std::make_shared<SystemTray>();
     s.power = std::make_shared<LogindPower>();
     s.clock = std::make_shared<SystemClock>();
+    s.hotkeys = std::make_shared<X11Hotkeys>();
     return s;
 }
 

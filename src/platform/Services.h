@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Hotkeys.h"
 #include "platform/Http.h"
 #include "platform/Mail.h"
 #include "platform/Power.h"
@@ -35,6 +36,7 @@ struct Services {
     // the registry lives one layer above this one; may be empty: then no
     // control can be created, as when none is installed.
     std::shared_ptr<ComponentRegistry> components;
+    std::shared_ptr<Hotkeys> hotkeys;
 };
 
 Services makeDesktopServices(const Settings& settings);

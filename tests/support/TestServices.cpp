@@ -32,6 +32,7 @@ void RecordingPower::powerOff(Done done) {
     QTimer::singleShot(0, this, [done, outcome = outcome] {
         if (done) done(outcome);
     });
+    services.hotkeys = std::make_shared<X11Hotkeys>();
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -1,0 +1,223 @@
+#include "tools/GifRecorderWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QRegularExpression>
+
+#include "platform/Services.h"
+#include "tools/AreaSelectWindow.h"
+#include "tools/gif/PointerImage.h"
+#include "tools/gif/SaveCopy.h"
+
+namespace quorvi {
+
+namespace {
+
+const QString kReminderTitle = QStringLiteral("QUORVI提醒：");
+const QString kStartQuestion = QStringLiteral("[确定]开始录制。否则，[取消]。");
+const QString kIdleHint = QStringLiteral("\r\n F11键：暂停或继续录制热键。");
+const QString kStoppedHint = QStringLiteral("\r\n 1、F11键：暂停或继续录制热键。");
+const QString kPausedHint = QStringLiteral(
+    "\r\n  提示：现在为暂停录制。按F11键可继续录制。按[ 停止并保存 ]完成本次录制。");
+const QString kResumedHint = QStringLiteral(
+    "\r\n  提示：现在为继续录制。按F11键可暂停录制。按[ 停止并保存 ]完成本次录制。");
+
+QString frameCountText(int frames) { return QStringLiteral("帧数：") + QString::number(frames); }
+
+}  // namespace
+
+GifRecorderWindow::GifRecorderWindow(Services& services, GifRecorderState& state, QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      state_(state),
+      ui_(buildGifRecorderDesign(this)),
+      saveDialog_(*services.dialogs) {
+    saveDialog_.setFilter(kGifSaveFilter);
+    saveDialog_.setDefaultExtension(QStringLiteral("gif"));
+
+    ui_.标签1->setText(kIdleHint);
+    if (services_.hotkeys) {
+        state_.hotkeyId = services_.hotkeys->registerHotkey(kHotkeyF11);
+        connect(services_.hotkeys.get(), &Hotkeys::triggered, this, &GifRecorderWindow::onHotkey);
+    }
+    connect(ui_.按钮1, &QPushButton::clicked, this, &GifRecorderWindow::onWholeScreen);
+    connect(ui_.按钮2, &QPushButton::clicked, this, &GifRecorderWindow::onArea);
+    connect(ui_.按钮3, &QPushButton::clicked, this, &GifRecorderWindow::onStopAndSave);
+    connect(ui_.时钟1, &QTimer::timeout, this, &GifRecorderWindow::onCaptureTick);
+}
+
+GifRecorderWindow::~GifRecorderWindow() { endRecording(); }
+
+int GifRecorderWindow::readInterval(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)))"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch()) return 0;
+    const double value = m.captured(1).toDouble();
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483647.0) return -2147483647;
+    return static_cast<int>(value);
+}
+
+void GifRecorderWindow::setRecordingButtons(bool recording) {
+    ui_.按钮3->setEnabled(recording);
+    ui_.按钮1->setEnabled(!recording);
+    ui_.按钮2->setEnabled(!recording);
+}
+
+void GifRecorderWindow::onWholeScreen() {
+    const MsgResult answer =
+        services_.dialogs->message(this, {QString(), kStartQuestion, MsgButtons::OkCancel});
+    if (answer != MsgResult::Ok) return;
+    state_.mode = kWholeScreenMode;
+    if (startRecording()) setRecordingButtons(true);
+}
+
+void GifRecorderWindow::onArea() {
+    state_.mode = kAreaMode;
+    AreaSelectWindow overlay(services_, state_);
+    if (overlay.run()) {
+        ui_.按钮1->setEnabled(false);
+        ui_.按钮2->setEnabled(false);
+        if (!startRecording()) setRecordingButtons(false);
+    }
+    ui_.按钮3->setEnabled(true);
+}
+
+bool GifRecorderWindow::startRecording() {
+    ui_.时钟1->stop();
+    if (state_.mode == kWholeScreenMode) {
+        canvasSize_ = services_.screen->size();
+        state_.left = state_.top = 0;
+    } else {
+        canvasSize_ = services_.screen->grabArea(state_.area()).size();
+    }
+    ui_.画板1->resize(canvasSize_);
+    if (canvasSize_.isEmpty() || !state_.encoder.begin(canvasSize_)) {
+        const QString why = canvasSize_.isEmpty() ? QStringLiteral("选区中没有可录制的画面。")
+                                                  : state_.encoder.errorString();
+        services_.dialogs->message(this, {kReminderTitle, QStringLiteral("无法开始录制：") + why,
+                                          MsgButtons::Ok, MsgIcon::Warning});
+        return false;
+    }
+    const int interval = readInterval(ui_.组合框1->currentText());
+    if (interval > 0) ui_.时钟1->start(interval);
+    state_.paused = 0;
+    state_.frames = 0;
+    return true;
+}
+
+void GifRecorderWindow::onCaptureTick() {
+    if (state_.paused) return;
+    const bool whole = state_.mode == kWholeScreenMode;
+    const QRect area = whole ? QRect() : state_.area();
+    const QPoint origin = whole ? QPoint(0, 0) : area.topLeft();
+    const QImage picture = whole ? services_.screen->grabScreen() : services_.screen->grabArea(area);
+    const QImage frame = composeFrame(picture, canvasSize_, recorderPointer(),
+                                      services_.screen->pointerPos() - origin);
+    if (state_.encoder.add(frame, kFrameDelayCs)) state_.frames += 1;
+}
+
+void GifRecorderWindow::onHotkey(int id) {
+    if (id == state_.hotkeyId && id != 0) {
+        if (state_.paused == 1) {
+            state_.paused = 0;
+        } else {
+            setRecordingButtons(true);
+            state_.paused = 1;
+            ui_.标签1->setText(kPausedHint);
+            ui_.标签4->setText(frameCountText(state_.frames));
+        }
+    }
+    if (state_.paused == 0) ui_.标签1->setText(kResumedHint);
+}
+
+void GifRecorderWindow::onStopAndSave() {
+    if (saving_) return;
+    saving_ = true;
+    ui_.时钟1->stop();
+    const bool recorded = state_.encoder.isBegun() && state_.encoder.framesAdded() > 0;
+    if (recorded) {
+        // The encoder completes the file while the user chooses where it goes.
+        state_.encoder.finish();
+        saveRecording();
+    } else {
+        services_.dialogs->message(
+            this, {kReminderTitle, QStringLiteral("本次没有录制到任何画面，没有可保存的GIF图片。"),
+                   MsgButtons::Ok, MsgIcon::Information});
+    }
+    state_.encoder.discard();
+    ui_.标签4->setText(frameCountText(state_.frames));
+    ui_.标签1->setText(kStoppedHint);
+    setRecordingButtons(false);
+    saving_ = false;
+}
+
+bool GifRecorderWindow::saveRecording() {
+    for (;;) {
+        saveDialog_.setInitialFolder(QCoreApplication::applicationDirPath());
+        if (!saveDialog_.saveFile(this)) return false;
+
+        // Shown only when finishing and copying take more than a moment.
+        QProgressDialog progress(QStringLiteral("正在保存GIF图片……"), QString(), 0, 1000, this);
+        progress.setWindowTitle(kGifRecorderCaption);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setCancelButton(nullptr);
+        progress.setAutoClose(false);
+        progress.setValue(0);
+        if (!waitForEncoder(progress)) {
+            progress.close();
+            services_.dialogs->message(this, {kReminderTitle,
+                                              QStringLiteral("GIF图片生成失败：") +
+                                                  state_.encoder.errorString(),
+                                              MsgButtons::Ok, MsgIcon::Warning});
+            return false;
+        }
+        QString error;
+        const bool saved = copyFileWhole(
+            state_.encoder.path(), saveDialog_.fileName(), &error, [&](qint64 done, qint64 total) {
+                progress.setValue(900 + static_cast<int>(total > 0 ? done * 100 / total : 100));
+            });
+        progress.close();
+        if (saved) return true;
+        services_.dialogs->message(
+            this, {kReminderTitle,
+                   QStringLiteral("GIF图片保存失败：") + error +
+                       QStringLiteral("\r\n录制内容仍然保留，请另选保存位置。"),
+                   MsgButtons::Ok, MsgIcon::Warning});
+    }
+}
+
+bool GifRecorderWindow::waitForEncoder(QProgressDialog& progress) {
+    GifFrameWriter& encoder = state_.encoder;
+    const int total = qMax(1, encoder.framesAdded());
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        progress.setValue(encoder.framesWritten() * 900 / total);
+        if (encoder.isDone()) loop.quit();
+    });
+    poll.start(20);
+    if (!encoder.isDone()) loop.exec();
+    return encoder.errorString().isEmpty();
+}
+
+void GifRecorderWindow::endRecording() {
+    ui_.时钟1->stop();
+    state_.encoder.discard();
+    state_.paused = 0;
+    state_.dragging = 0;
+}
+
+void GifRecorderWindow::closeEvent(QCloseEvent* event) {
+    if (saving_) {
+        event->ignore();
+        return;
+    }
+    endRecording();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace quorvi

@@ -1,0 +1,59 @@
+#pragma once
+#include <QWidget>
+
+class QProgressDialog;
+
+#include "platform/CommonDialog.h"
+#include "tools/GifRecorderState.h"
+#include "tools/GifRecorderUi.h"
+
+namespace quorvi {
+
+struct Services;
+
+// Records the whole screen, or an area chosen on AreaSelectWindow, as an
+// animated GIF; F11 pauses and resumes; "停止并保存" writes the file.
+class GifRecorderWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Every frame is shown for this long, in hundredths of a second.
+    static constexpr int kFrameDelayCs = 80;
+    // F11 as a Windows virtual-key code.
+    static constexpr int kHotkeyF11 = 0x7a;
+
+    GifRecorderWindow(Services& services, GifRecorderState& state, QWidget* parent = nullptr);
+    ~GifRecorderWindow() override;
+
+    const GifRecorderUi& ui() const { return ui_; }
+    CommonDialog& saveDialog() { return saveDialog_; }
+
+    // Handlers of the design's events (public so tests can run a tick directly).
+    void onWholeScreen();
+    void onArea();
+    void onStopAndSave();
+    void onHotkey(int id);
+    void onCaptureTick();
+
+    // The text of `组合框1` read as a number, truncated toward zero; 0 when it
+    // does not start with a number.
+    static int readInterval(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool startRecording();
+    void endRecording();
+    bool saveRecording();
+    bool waitForEncoder(QProgressDialog& progress);
+    void setRecordingButtons(bool recording);
+
+    Services& services_;
+    GifRecorderState& state_;
+    GifRecorderUi ui_;
+    CommonDialog saveDialog_;  // `通用对话框1`
+    QSize canvasSize_;
+    bool saving_ = false;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,179 @@
+#include "tools/gif/GifEncoder.h"
+
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include <QPainter>
+#include <memory>
+#include <vector>
+
+namespace quorvi {
+
+namespace {
+
+int writeToFile(GifFileType* gif, const GifByteType* data, int length) {
+    auto* file = static_cast<QFile*>(gif->UserData);
+    const qint64 written = file->write(reinterpret_cast<const char*>(data), length);
+    return written < 0 ? 0 : static_cast<int>(written);
+}
+
+struct LiqAttr {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+};
+struct LiqImage {
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+};
+struct LiqResult {
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+struct GifMap {
+    void operator()(ColorMapObject* p) const { GifFreeMapObject(p); }
+};
+
+// The frame as RGBA bytes of exactly `size`.
+QImage rgbaFrame(const QImage& frame, QSize size) {
+    QImage out = frame.convertToFormat(QImage::Format_RGBA8888);
+    if (out.size() == size) return out;
+    QImage padded(size, QImage::Format_RGBA8888);
+    padded.fill(Qt::black);
+    QPainter painter(&padded);
+    painter.drawImage(0, 0, out);
+    return padded;
+}
+
+int colourMapSize(int colours) {
+    int size = 2;
+    while (size < colours) size *= 2;
+    return size;
+}
+
+}  // namespace
+
+GifEncoder::GifEncoder(GifEncoderOptions options) : options_(options) {}
+
+GifEncoder::~GifEncoder() { close(); }
+
+bool GifEncoder::fail(const QString& what) {
+    if (error_.isEmpty()) {
+        const QString reason = file_.error() != QFileDevice::NoError ? file_.errorString() : QString();
+        error_ = reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
+    }
+    return false;
+}
+
+bool GifEncoder::begin(const QString& path, QSize size) {
+    close();
+    error_.clear();
+    frames_ = 0;
+    size_ = size;
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > 65535 || size.height() > 65535)
+        return fail(QStringLiteral("invalid picture size"));
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("cannot create ") + path);
+    int error = 0;
+    gif_ = EGifOpen(&file_, writeToFile, &error);
+    if (!gif_) {
+        file_.close();
+        return fail(QStringLiteral("cannot start the GIF"));
+    }
+    EGifSetGifVersion(gif_, true);
+    if (EGifPutScreenDesc(gif_, size.width(), size.height(), 8, 0, nullptr) == GIF_ERROR)
+        return fail(QStringLiteral("cannot write the GIF header"));
+    if (options_.loop) {
+        static const GifByteType kNetscape[] = "NETSCAPE2.0";
+        static const GifByteType kLoopForever[] = {1, 0, 0};
+        if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif_, 11, kNetscape) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif_, 3, kLoopForever) == GIF_ERROR ||
+            EGifPutExtensionTrailer(gif_) == GIF_ERROR)
+            return fail(QStringLiteral("cannot write the GIF header"));
+    }
+    return true;
+}
+
+bool GifEncoder::addFrame(const QImage& frame, int delayCs) {
+    if (!gif_) return fail(QStringLiteral("no GIF begun"));
+    if (!error_.isEmpty()) return false;
+    const int w = size_.width();
+    const int h = size_.height();
+    const QImage rgba = rgbaFrame(frame, size_);
+
+    std::unique_ptr<liq_attr, LiqAttr> attr(liq_attr_create());
+    if (!attr) return fail(QStringLiteral("out of memory"));
+    liq_set_speed(attr.get(), options_.speed);
+    liq_set_max_colors(attr.get(), options_.maxColors);
+    // Rows of the QImage may be padded: hand libimagequant one pointer per row.
+    std::vector<void*> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = const_cast<uchar*>(rgba.constScanLine(y));
+    std::unique_ptr<liq_image, LiqImage> image(
+        liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
+    if (!image) return fail(QStringLiteral("cannot read the frame"));
+    liq_result* raw = nullptr;
+    if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw)
+        return fail(QStringLiteral("cannot choose the frame's colours"));
+    std::unique_ptr<liq_result, LiqResult> result(raw);
+    liq_set_dithering_level(result.get(), options_.dithering);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (liq_write_remapped_image(result.get(), image.get(), pixels.data(), pixels.size()) != LIQ_OK)
+        return fail(QStringLiteral("cannot remap the frame"));
+    const liq_palette* palette = liq_get_palette(result.get());
+
+    std::unique_ptr<ColorMapObject, GifMap> map(
+        GifMakeMapObject(colourMapSize(static_cast<int>(palette->count)), nullptr));
+    if (!map) return fail(QStringLiteral("out of memory"));
+    for (int i = 0; i < map->ColorCount; ++i) {
+        const bool used = i < static_cast<int>(palette->count);
+        map->Colors[i].Red = used ? palette->entries[i].r : 0;
+        map->Colors[i].Green = used ? palette->entries[i].g : 0;
+        map->Colors[i].Blue = used ? palette->entries[i].b : 0;
+    }
+
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSE_DO_NOT;
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = delayCs;
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&gcb, extension);
+    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
+            GIF_ERROR ||
+        EGifPutImageDesc(gif_, 0, 0, w, h, false, map.get()) == GIF_ERROR)
+        return fail(QStringLiteral("cannot write a frame"));
+    for (int y = 0; y < h; ++y) {
+        if (EGifPutLine(gif_, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w) ==
+            GIF_ERROR)
+            return fail(QStringLiteral("cannot write a frame"));
+    }
+    ++frames_;
+    return true;
+}
+
+bool GifEncoder::finish() {
+    if (!gif_) return fail(QStringLiteral("no GIF begun"));
+    int error = 0;
+    const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
+    gif_ = nullptr;
+    const bool flushed = file_.flush();
+    file_.close();
+    if (!closed || !flushed || file_.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("cannot finish the GIF"));
+    return error_.isEmpty();
+}
+
+void GifEncoder::abort() {
+    const bool had = gif_ != nullptr || file_.isOpen();
+    close();
+    if (had) file_.remove();
+}
+
+void GifEncoder::close() {
+    if (gif_) {
+        int error = 0;
+        EGifCloseFile(gif_, &error);
+        gif_ = nullptr;
+    }
+    if (file_.isOpen()) file_.close();
+}
+
+}  // namespace quorvi

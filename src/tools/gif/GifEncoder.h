@@ -1,0 +1,58 @@
+#pragma once
+#include <QFile>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+struct GifFileType;
+
+namespace quorvi {
+
+struct GifEncoderOptions {
+    // libimagequant's speed/quality trade-off, 1 (best) to 10 (fastest).
+    int speed = 8;
+    // Floyd-Steinberg dithering level of the remapped frames, 0 to 1.
+    float dithering = 1.0f;
+    int maxColors = 256;
+    // Play the animation in a loop (Netscape extension, count 0).
+    bool loop = true;
+};
+
+// Writes an animated GIF frame by frame: giflib writes the file as frames
+// come, libimagequant chooses each frame's own palette. Nothing but the frame
+// being encoded is held in memory.
+class GifEncoder {
+public:
+    explicit GifEncoder(GifEncoderOptions options = {});
+    ~GifEncoder();
+    GifEncoder(const GifEncoder&) = delete;
+    GifEncoder& operator=(const GifEncoder&) = delete;
+
+    // Creates (or truncates) `path` for an animation of `size`; false on failure.
+    bool begin(const QString& path, QSize size);
+    // Appends one frame shown for `delayCs` hundredths of a second. A frame of
+    // another size is cut or padded (black) to the animation's size.
+    bool addFrame(const QImage& frame, int delayCs);
+    // Writes the trailer and closes the file; false when any write failed.
+    bool finish();
+    // Closes and deletes the file being written.
+    void abort();
+
+    bool isOpen() const { return gif_ != nullptr; }
+    int frameCount() const { return frames_; }
+    QSize size() const { return size_; }
+    QString errorString() const { return error_; }
+
+private:
+    bool fail(const QString& what);
+    void close();
+
+    GifEncoderOptions options_;
+    QFile file_;
+    GifFileType* gif_ = nullptr;
+    QSize size_;
+    int frames_ = 0;
+    QString error_;
+};
+
+}  // namespace quorvi
