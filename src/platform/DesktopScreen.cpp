@@ -21,7 +21,9 @@ QSize DesktopScreen::size() const {
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-QPoint DesktopScreen::pointerPos() const { return QCursor::pos(); }
+QPoint DesktopScreen::pointerPos() const {
+    return QCursor::pos();
+}
 
 QImage DesktopScreen::grabScreen() const {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -32,8 +34,7 @@ QImage DesktopScreen::grabArea(const QRect& area) const {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect inside = area.normalized() & QRect(QPoint(0, 0), size());
     if (!screen || inside.isEmpty()) return {};
-    return asImage(
-        screen->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height()));
+    return asImage(screen->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height()));
 }
 
 }  // namespace quorvi

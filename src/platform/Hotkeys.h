@@ -1,6 +1,6 @@
 #pragma once
-#include <QObject>
 #include <QList>
+#include <QObject>
 
 namespace quorvi {
 
@@ -9,7 +9,7 @@ namespace quorvi {
 // every other program while it is registered.
 class Hotkeys : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     // Modifier keys of a combination.
@@ -22,7 +22,7 @@ public:
     virtual int registerHotkey(int virtualKey, int modifiers = NoModifier) = 0;
     virtual void unregisterHotkey(int id) = 0;
 
-signals:
+  signals:
     // A registered combination was pressed.
     void triggered(int id);
 };
@@ -32,7 +32,7 @@ signals:
 // on the program's own X connection. Without an X server nothing registers.
 class X11Hotkeys : public Hotkeys {
     Q_OBJECT
-public:
+  public:
     explicit X11Hotkeys(QObject* parent = nullptr);
     ~X11Hotkeys() override;
     int registerHotkey(int virtualKey, int modifiers = NoModifier) override;
@@ -40,7 +40,7 @@ public:
 
     class Filter;
 
-private:
+  private:
     struct Grab {
         int id;
         int keycode;

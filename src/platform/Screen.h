@@ -7,7 +7,7 @@
 namespace quorvi {
 
 class Screen {
-public:
+  public:
     virtual ~Screen() = default;
     virtual QSize size() const = 0;
     virtual QPoint pointerPos() const = 0;
@@ -19,7 +19,7 @@ public:
 };
 
 class DesktopScreen : public Screen {
-public:
+  public:
     QSize size() const override;
     QPoint pointerPos() const override;
     QImage grabScreen() const override;

@@ -55,7 +55,7 @@ unsigned long keysymForVirtualKey(int vk) {
 }
 
 class X11Hotkeys::Filter : public QAbstractNativeEventFilter {
-public:
+  public:
     explicit Filter(X11Hotkeys& owner) : owner_(owner) {}
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
@@ -65,7 +65,7 @@ public:
         return owner_.handleKeyPress(key->detail, key->state);
     }
 
-private:
+  private:
     X11Hotkeys& owner_;
 };
 
@@ -139,9 +139,9 @@ void X11Hotkeys::ungrab(const Grab& grab) {
 }
 
 bool X11Hotkeys::handleKeyPress(int keycode, unsigned state) {
-    const unsigned mods = state & ~kIgnoredMask &
-                          (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
-                           XCB_MOD_MASK_4);
+    const unsigned mods =
+        state & ~kIgnoredMask &
+        (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
     for (const Grab& g : grabs_) {
         if (g.keycode == keycode && g.modifiers == mods) {
             // Delivered from the event loop, not from inside the filter.

@@ -14,7 +14,7 @@ namespace {
 
 // The canvas passes its mouse and paint work to the overlay, which owns the state.
 class OverlayCanvas : public QWidget {
-public:
+  public:
     explicit OverlayCanvas(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("画板1"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -100,8 +100,8 @@ void AreaSelectWindow::mouseReleaseEvent(QMouseEvent* event) {
 void AreaSelectWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return;
     if (state_.area().isEmpty()) {
-        services_.dialogs->message(this, {QStringLiteral("QUORVI提醒："),
-                                          kAreaHint, MsgButtons::Ok, MsgIcon::Information});
+        services_.dialogs->message(this, {QStringLiteral("QUORVI提醒："), kAreaHint, MsgButtons::Ok,
+                                          MsgIcon::Information});
         return;
     }
     const MsgResult answer = services_.dialogs->message(

@@ -13,7 +13,7 @@ struct GifRecorderState;
 // with a snapshot of it; Enter asks whether to start recording.
 class AreaSelectWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kSnapshotDelayMs = 100;
 
     AreaSelectWindow(Services& services, GifRecorderState& state, QWidget* parent = nullptr);
@@ -26,7 +26,7 @@ public:
     // Whether a rectangle has been dragged on this overlay.
     bool hasRectangle() const { return drawn_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -34,7 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void showFrozenScreen();
     void finish(bool confirmed);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 #include "tools/gif/GifFrameWriter.h"
 
@@ -23,8 +24,11 @@ struct GifRecorderState {
     // One for the whole run: begun at each recording start, cleared at each stop.
     GifFrameWriter encoder;
 
-    // The area as a screen rectangle, normalised when dragged up or left.
-    QRect area() const { return QRect(QPoint(left, top), QPoint(right, bottom)).normalized(); }
+    // The area as a screen rectangle, right − left by bottom − top pixels,
+    // normalised when it was dragged up or left.
+    QRect area() const {
+        return QRect(qMin(left, right), qMin(top, bottom), qAbs(right - left), qAbs(bottom - top));
+    }
 };
 
 }  // namespace quorvi

@@ -7,7 +7,9 @@ namespace quorvi {
 GifRecorderTool::GifRecorderTool(Services& services, QWidget* owner)
     : services_(services), owner_(owner) {}
 
-GifRecorderTool::~GifRecorderTool() { delete window_; }
+GifRecorderTool::~GifRecorderTool() {
+    delete window_;
+}
 
 void GifRecorderTool::open() {
     MessageBoxRequest prompt{QStringLiteral("QUORVI提醒："), kGifEntryPrompt, MsgButtons::YesNo,

@@ -14,7 +14,7 @@ struct Services;
 // the entry prompt, then GifRecorderWindow. Holds the recorder's
 // program-wide state for the whole run.
 class GifRecorderTool {
-public:
+  public:
     GifRecorderTool(Services& services, QWidget* owner);
     ~GifRecorderTool();
 
@@ -24,7 +24,7 @@ public:
     GifRecorderWindow* window() const { return window_; }
     GifRecorderState& state() { return state_; }
 
-private:
+  private:
     Services& services_;
     QWidget* owner_;
     GifRecorderState state_;
@@ -32,7 +32,8 @@ private:
 };
 
 inline const QString kGifEntryPrompt = QStringLiteral(
-    "本功能只可录制GIF动态图片\r\n视频录制功能后期开放。\r\n谢谢大家多多支持\r\n是||进入录制\r\n否||退出"
+    "本功能只可录制GIF动态图片\r\n视频录制功能后期开放。\r\n谢谢大家多多支持\r\n是||进入录制\r\n否|"
+    "|退出"
     "录制");
 
 }  // namespace quorvi

@@ -16,11 +16,11 @@ struct GifRecorderUi {
     QPushButton* 按钮3 = nullptr;  // stop and save
     QLabel* 标签3 = nullptr;
     QComboBox* 组合框1 = nullptr;  // milliseconds per frame
-    QLabel* 标签1 = nullptr;  // hint
-    QLabel* 标签4 = nullptr;  // frame count
-    QLabel* 标签2 = nullptr;  // hotkey receiver (hidden)
-    Canvas* 画板1 = nullptr;  // frame canvas (hidden)
-    QTimer* 时钟1 = nullptr;  // capture timer
+    QLabel* 标签1 = nullptr;       // hint
+    QLabel* 标签4 = nullptr;       // frame count
+    QLabel* 标签2 = nullptr;       // hotkey receiver (hidden)
+    Canvas* 画板1 = nullptr;       // frame canvas (hidden)
+    QTimer* 时钟1 = nullptr;       // capture timer
 };
 
 inline const QString kGifRecorderCaption = QStringLiteral("QUORVI GIF录制");

@@ -19,12 +19,14 @@ const QString kReminderTitle = QStringLiteral("QUORVI提醒：");
 const QString kStartQuestion = QStringLiteral("[确定]开始录制。否则，[取消]。");
 const QString kIdleHint = QStringLiteral("\r\n F11键：暂停或继续录制热键。");
 const QString kStoppedHint = QStringLiteral("\r\n 1、F11键：暂停或继续录制热键。");
-const QString kPausedHint = QStringLiteral(
-    "\r\n  提示：现在为暂停录制。按F11键可继续录制。按[ 停止并保存 ]完成本次录制。");
-const QString kResumedHint = QStringLiteral(
-    "\r\n  提示：现在为继续录制。按F11键可暂停录制。按[ 停止并保存 ]完成本次录制。");
+const QString kPausedHint =
+    QStringLiteral("\r\n  提示：现在为暂停录制。按F11键可继续录制。按[ 停止并保存 ]完成本次录制。");
+const QString kResumedHint =
+    QStringLiteral("\r\n  提示：现在为继续录制。按F11键可暂停录制。按[ 停止并保存 ]完成本次录制。");
 
-QString frameCountText(int frames) { return QStringLiteral("帧数：") + QString::number(frames); }
+QString frameCountText(int frames) {
+    return QStringLiteral("帧数：") + QString::number(frames);
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ GifRecorderWindow::GifRecorderWindow(Services& services, GifRecorderState& state
     connect(ui_.时钟1, &QTimer::timeout, this, &GifRecorderWindow::onCaptureTick);
 }
 
-GifRecorderWindow::~GifRecorderWindow() { endRecording(); }
+GifRecorderWindow::~GifRecorderWindow() {
+    endRecording();
+}
 
 int GifRecorderWindow::readInterval(const QString& text) {
     static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)))"));
@@ -113,7 +117,8 @@ void GifRecorderWindow::onCaptureTick() {
     const bool whole = state_.mode == kWholeScreenMode;
     const QRect area = whole ? QRect() : state_.area();
     const QPoint origin = whole ? QPoint(0, 0) : area.topLeft();
-    const QImage picture = whole ? services_.screen->grabScreen() : services_.screen->grabArea(area);
+    const QImage picture =
+        whole ? services_.screen->grabScreen() : services_.screen->grabArea(area);
     const QImage frame = composeFrame(picture, canvasSize_, recorderPointer(),
                                       services_.screen->pointerPos() - origin);
     if (state_.encoder.add(frame, kFrameDelayCs)) state_.frames += 1;
@@ -169,10 +174,10 @@ bool GifRecorderWindow::saveRecording() {
         progress.setValue(0);
         if (!waitForEncoder(progress)) {
             progress.close();
-            services_.dialogs->message(this, {kReminderTitle,
-                                              QStringLiteral("GIF图片生成失败：") +
-                                                  state_.encoder.errorString(),
-                                              MsgButtons::Ok, MsgIcon::Warning});
+            services_.dialogs->message(
+                this,
+                {kReminderTitle, QStringLiteral("GIF图片生成失败：") + state_.encoder.errorString(),
+                 MsgButtons::Ok, MsgIcon::Warning});
             return false;
         }
         QString error;
@@ -182,11 +187,11 @@ bool GifRecorderWindow::saveRecording() {
             });
         progress.close();
         if (saved) return true;
-        services_.dialogs->message(
-            this, {kReminderTitle,
-                   QStringLiteral("GIF图片保存失败：") + error +
-                       QStringLiteral("\r\n录制内容仍然保留，请另选保存位置。"),
-                   MsgButtons::Ok, MsgIcon::Warning});
+        services_.dialogs->message(this,
+                                   {kReminderTitle,
+                                    QStringLiteral("GIF图片保存失败：") + error +
+                                        QStringLiteral("\r\n录制内容仍然保留，请另选保存位置。"),
+                                    MsgButtons::Ok, MsgIcon::Warning});
     }
 }
 

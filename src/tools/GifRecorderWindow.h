@@ -15,7 +15,7 @@ struct Services;
 // animated GIF; F11 pauses and resumes; "停止并保存" writes the file.
 class GifRecorderWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Every frame is shown for this long, in hundredths of a second.
     static constexpr int kFrameDelayCs = 80;
     // F11 as a Windows virtual-key code.
@@ -38,10 +38,10 @@ public:
     // does not start with a number.
     static int readInterval(const QString& text);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     bool startRecording();
     void endRecording();
     bool saveRecording();

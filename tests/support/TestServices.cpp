@@ -25,6 +25,7 @@ TestServices::TestServices() {
     auto components = std::make_shared<ComponentRegistry>();
     registerBuiltinComponents(*components);
     services.components = components;
+    services.hotkeys = std::make_shared<X11Hotkeys>();
 }
 
 void RecordingPower::powerOff(Done done) {
@@ -32,7 +33,6 @@ void RecordingPower::powerOff(Done done) {
     QTimer::singleShot(0, this, [done, outcome = outcome] {
         if (done) done(outcome);
     });
-    services.hotkeys = std::make_shared<X11Hotkeys>();
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {

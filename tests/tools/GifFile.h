@@ -12,9 +12,9 @@ namespace quorvi::test {
 struct DecodedGif {
     bool ok = false;
     QSize size;
-    bool loops = false;  // Netscape looping extension present
+    bool loops = false;    // Netscape looping extension present
     QList<QImage> frames;  // each frame as RGB32, full size
-    QList<int> delays;  // hundredths of a second
+    QList<int> delays;     // hundredths of a second
 };
 
 inline DecodedGif decodeGif(const QString& path) {
@@ -39,7 +39,8 @@ inline DecodedGif decodeGif(const QString& path) {
         gcb.DelayTime = -1;
         DGifSavedExtensionToGCB(gif, i, &gcb);
         out.delays << gcb.DelayTime;
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         QImage frame(out.size, QImage::Format_RGB32);
         frame.fill(Qt::black);
         const GifImageDesc& d = image.ImageDesc;
@@ -70,7 +71,11 @@ inline double meanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
-inline bool isDark(QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; }
-inline bool isLight(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
+inline bool isDark(QRgb p) {
+    return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+inline bool isLight(QRgb p) {
+    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+}
 
 }  // namespace quorvi::test

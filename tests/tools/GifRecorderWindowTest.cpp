@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "support/TestServices.h"
 #include "tools/GifFile.h"
@@ -13,10 +16,10 @@ using namespace quorvi::test;
 
 namespace {
 
-const QString kPausedHint = QStringLiteral(
-    "\r\n  提示：现在为暂停录制。按F11键可继续录制。按[ 停止并保存 ]完成本次录制。");
-const QString kResumedHint = QStringLiteral(
-    "\r\n  提示：现在为继续录制。按F11键可暂停录制。按[ 停止并保存 ]完成本次录制。");
+const QString kPausedHint =
+    QStringLiteral("\r\n  提示：现在为暂停录制。按F11键可继续录制。按[ 停止并保存 ]完成本次录制。");
+const QString kResumedHint =
+    QStringLiteral("\r\n  提示：现在为继续录制。按F11键可暂停录制。按[ 停止并保存 ]完成本次录制。");
 
 struct Recorder : ::testing::Test {
     TestServices t;
@@ -41,7 +44,8 @@ struct Recorder : ::testing::Test {
         return w.ui().按钮1->isEnabled() && w.ui().按钮2->isEnabled() && !w.ui().按钮3->isEnabled();
     }
     bool recording(const GifRecorderWindow& w) {
-        return !w.ui().按钮1->isEnabled() && !w.ui().按钮2->isEnabled() && w.ui().按钮3->isEnabled();
+        return !w.ui().按钮1->isEnabled() && !w.ui().按钮2->isEnabled() &&
+               w.ui().按钮3->isEnabled();
     }
 };
 
@@ -53,8 +57,9 @@ TEST_F(Recorder, EntryPromptOpensTheWindowOnlyOnYes) {
     ASSERT_EQ(t.dialogs->messages().size(), 1);
     const MessageBoxRequest prompt = t.dialogs->messages()[0];
     EXPECT_EQ(prompt.title, QStringLiteral("QUORVI提醒："));
-    EXPECT_EQ(prompt.text, QStringLiteral("本功能只可录制GIF动态图片\r\n视频录制功能后期开放。\r\n谢谢大家"
-                                          "多多支持\r\n是||进入录制\r\n否||退出录制"));
+    EXPECT_EQ(prompt.text,
+              QStringLiteral("本功能只可录制GIF动态图片\r\n视频录制功能后期开放。\r\n谢谢大家"
+                             "多多支持\r\n是||进入录制\r\n否||退出录制"));
     EXPECT_EQ(prompt.buttons, MsgButtons::YesNo);
     EXPECT_EQ(prompt.icon, MsgIcon::Question);
     EXPECT_TRUE(prompt.systemModal);
@@ -195,11 +200,13 @@ TEST_F(Recorder, FailedWriteIsReportedAndTheDialogOfferedAgain) {
     w.onStopAndSave();
 
     int saveDialogs = 0;
-    for (const auto& a : t.dialogs->asked()) saveDialogs += a.kind == DialogsDouble::Asked::SaveFile;
+    for (const auto& a : t.dialogs->asked())
+        saveDialogs += a.kind == DialogsDouble::Asked::SaveFile;
     EXPECT_EQ(saveDialogs, 2);
     const QList<MessageBoxRequest> boxes = t.dialogs->messages();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("GIF图片保存失败："))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("GIF图片保存失败：")))
+        << boxes[1].text.toStdString();
     EXPECT_EQ(decodeGif(good).frames.size(), 2);
     EXPECT_TRUE(idle(w));
 }
@@ -252,4 +259,73 @@ TEST_F(Recorder, ClosingTheWindowEndsTheRecordingWithoutSaving) {
     // Opening again gives a fresh idle window.
     GifRecorderWindow& again = open();
     EXPECT_TRUE(idle(again));
+}
+
+TEST(GifRecorderArea, DraggedRectangleIsNormalised) {
+    struct Case {
+        int left, top, right, bottom;
+        QRect area;
+    };
+    const Case cases[] = {
+        {100, 100, 420, 340, {100, 100, 320, 240}},
+        {420, 340, 100, 100, {100, 100, 320, 240}},
+        {420, 100, 100, 340, {100, 100, 320, 240}},
+        {5, 5, 5, 9, {5, 5, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        GifRecorderState s;
+        s.left = c.left, s.top = c.top, s.right = c.right, s.bottom = c.bottom;
+        EXPECT_EQ(s.area(), c.area) << c.left << "," << c.top << " " << c.right << "," << c.bottom;
+    }
+}
+
+TEST_F(Recorder, EnterOnTheOverlayUsesTheAreaLeftFromBefore) {
+    GifRecorderWindow& w = open();
+    // Drives the overlay once it shows: Enter, then what `act` does.
+    auto drive = [&](const std::function<void(QWidget*)>& act) {
+        QTimer::singleShot(0, [&, act] {
+            QWidget* overlay = nullptr;
+            waitUntil([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == "AreaSelectWindow" && top->isVisible()) overlay = top;
+                return overlay != nullptr;
+            });
+            if (overlay) act(overlay);
+        });
+    };
+
+    // No area yet: Enter only repeats the hint; the overlay stays until closed.
+    bool stayed = false;
+    drive([&](QWidget* overlay) {
+        QTest::keyClick(overlay, Qt::Key_Return);
+        stayed = overlay->isVisible();
+        overlay->close();
+    });
+    w.onArea();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(t.dialogs->messages().size(), 1);
+    EXPECT_EQ(t.dialogs->messages()[0].text, QStringLiteral("提示：请按下鼠标拖拉，选择选区。"));
+    EXPECT_FALSE(w.ui().时钟1->isActive());
+    EXPECT_TRUE(w.ui().按钮3->isEnabled()) << "enabled whether or not a recording started";
+    EXPECT_TRUE(w.ui().按钮1->isEnabled());
+
+    // An area from an earlier selection: Enter asks; Cancel records nothing.
+    t.dialogs->clear();
+    tool.state().left = 10, tool.state().top = 20, tool.state().right = 110,
+    tool.state().bottom = 70;
+    drive([&](QWidget* overlay) { QTest::keyClick(overlay, Qt::Key_Return); });
+    w.onArea();
+    ASSERT_EQ(t.dialogs->messages().size(), 1);
+    EXPECT_EQ(t.dialogs->messages()[0].text, QStringLiteral("[确定]开始录制。否则，[取消]。"));
+    EXPECT_FALSE(w.ui().时钟1->isActive());
+    EXPECT_FALSE(tool.state().encoder.isBegun());
+
+    // OK starts recording that area.
+    t.dialogs->clear();
+    t.dialogs->answerMessage(MsgResult::Ok);
+    drive([&](QWidget* overlay) { QTest::keyClick(overlay, Qt::Key_Return); });
+    w.onArea();
+    EXPECT_TRUE(recording(w));
+    EXPECT_TRUE(w.ui().时钟1->isActive());
+    EXPECT_EQ(tool.state().encoder.isBegun(), true);
 }

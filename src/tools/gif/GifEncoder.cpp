@@ -51,11 +51,14 @@ int colourMapSize(int colours) {
 
 GifEncoder::GifEncoder(GifEncoderOptions options) : options_(options) {}
 
-GifEncoder::~GifEncoder() { close(); }
+GifEncoder::~GifEncoder() {
+    close();
+}
 
 bool GifEncoder::fail(const QString& what) {
     if (error_.isEmpty()) {
-        const QString reason = file_.error() != QFileDevice::NoError ? file_.errorString() : QString();
+        const QString reason =
+            file_.error() != QFileDevice::NoError ? file_.errorString() : QString();
         error_ = reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
     }
     return false;
@@ -105,7 +108,8 @@ bool GifEncoder::addFrame(const QImage& frame, int delayCs) {
     liq_set_max_colors(attr.get(), options_.maxColors);
     // Rows of the QImage may be padded: hand libimagequant one pointer per row.
     std::vector<void*> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = const_cast<uchar*>(rgba.constScanLine(y));
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<size_t>(y)] = const_cast<uchar*>(rgba.constScanLine(y));
     std::unique_ptr<liq_image, LiqImage> image(
         liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
     if (!image) return fail(QStringLiteral("cannot read the frame"));

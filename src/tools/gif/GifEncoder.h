@@ -22,7 +22,7 @@ struct GifEncoderOptions {
 // come, libimagequant chooses each frame's own palette. Nothing but the frame
 // being encoded is held in memory.
 class GifEncoder {
-public:
+  public:
     explicit GifEncoder(GifEncoderOptions options = {});
     ~GifEncoder();
     GifEncoder(const GifEncoder&) = delete;
@@ -43,7 +43,7 @@ public:
     QSize size() const { return size_; }
     QString errorString() const { return error_; }
 
-private:
+  private:
     bool fail(const QString& what);
     void close();
 

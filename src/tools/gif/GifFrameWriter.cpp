@@ -6,10 +6,11 @@
 
 namespace quorvi {
 
-GifFrameWriter::GifFrameWriter(GifEncoderOptions options)
-    : options_(options), encoder_(options) {}
+GifFrameWriter::GifFrameWriter(GifEncoderOptions options) : options_(options), encoder_(options) {}
 
-GifFrameWriter::~GifFrameWriter() { discard(); }
+GifFrameWriter::~GifFrameWriter() {
+    discard();
+}
 
 bool GifFrameWriter::begin(QSize size) {
     discard();
@@ -59,7 +60,9 @@ bool GifFrameWriter::isDone() const {
     return done_;
 }
 
-int GifFrameWriter::framesAdded() const { return added_; }
+int GifFrameWriter::framesAdded() const {
+    return added_;
+}
 
 int GifFrameWriter::framesWritten() const {
     std::lock_guard lock(mutex_);

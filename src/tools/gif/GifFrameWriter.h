@@ -15,7 +15,7 @@ namespace quorvi {
 // stays bounded: at most kMaxPending frames wait for the encoder; a frame
 // offered beyond that is not taken.
 class GifFrameWriter {
-public:
+  public:
     static constexpr int kMaxPending = 6;
 
     explicit GifFrameWriter(GifEncoderOptions options = {});
@@ -45,7 +45,7 @@ public:
     // Stops the worker and deletes the temporary file; the writer is empty again.
     void discard();
 
-private:
+  private:
     void run();
     void stopWorker();
 

@@ -13,8 +13,8 @@ QImage drawPointer() {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Classic arrow: tip at (0, 0), 22 pixels tall, with its tail.
-    const QPointF arrow[] = {{0.5, 0.5},   {0.5, 22.5},  {5.5, 17.5},  {9.5, 26.5},
-                             {13.5, 24.5}, {9.5, 16.5},  {16.5, 16.5}};
+    const QPointF arrow[] = {{0.5, 0.5},   {0.5, 22.5}, {5.5, 17.5}, {9.5, 26.5},
+                             {13.5, 24.5}, {9.5, 16.5}, {16.5, 16.5}};
     painter.setPen(QPen(Qt::black, 1.0));
     painter.setBrush(Qt::white);
     painter.drawPolygon(arrow, 7);
