@@ -53,6 +53,33 @@ TEST(GifEncoder, FramesComeBackInOrderWithTheirDelaysAndColours) {
     }
 }
 
+TEST(GifEncoder, LaterFramesWriteOnlyWhatChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changes.gif");
+    const QSize size(120, 90);
+    const QImage first = testPicture(size, Qt::red);
+    QImage moved = first;
+    QPainter(&moved).fillRect(QRect(70, 40, 10, 20), Qt::yellow);
+    GifEncoder encoder;
+    ASSERT_TRUE(encoder.begin(path, size));
+    ASSERT_TRUE(encoder.addFrame(first, 80));
+    ASSERT_TRUE(encoder.addFrame(moved, 80));
+    ASSERT_TRUE(encoder.addFrame(moved, 80));  // nothing changed
+    ASSERT_TRUE(encoder.addFrame(first, 80));
+    ASSERT_TRUE(encoder.finish());
+
+    const DecodedGif gif = decodeGif(path);
+    ASSERT_EQ(gif.frames.size(), 4);
+    EXPECT_EQ(gif.rects,
+              (QList<QRect>{{0, 0, 120, 90}, {70, 40, 10, 20}, {0, 0, 1, 1}, {70, 40, 10, 20}}));
+    EXPECT_EQ(gif.delays, (QList<int>{80, 80, 80, 80}));
+    // As a viewer shows them, every frame is its whole picture.
+    const QImage expected[] = {first, moved, moved, first};
+    for (int i = 0; i < 4; ++i) EXPECT_LT(meanDifference(gif.frames[i], expected[i]), 6.0) << i;
+    EXPECT_EQ(QColor(gif.frames[2].pixel(75, 50)).name(), QColor(Qt::yellow).name());
+    EXPECT_EQ(QColor(gif.frames[3].pixel(10, 10)).name(), QColor(Qt::red).name());
+}
+
 TEST(GifEncoder, FrameOfAnotherSizeIsCutOrPadded) {
     QTemporaryDir dir;
     const QString path = dir.filePath("sizes.gif");

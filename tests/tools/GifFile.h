@@ -15,6 +15,7 @@ struct DecodedGif {
     bool loops = false;    // Netscape looping extension present
     QList<QImage> frames;  // each frame as RGB32, full size
     QList<int> delays;     // hundredths of a second
+    QList<QRect> rects;    // the rectangle each frame writes
 };
 
 inline DecodedGif decodeGif(const QString& path) {
@@ -27,6 +28,8 @@ inline DecodedGif decodeGif(const QString& path) {
         return out;
     }
     out.size = QSize(gif->SWidth, gif->SHeight);
+    QImage canvas(out.size, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         for (int e = 0; e < image.ExtensionBlockCount; ++e) {
@@ -37,18 +40,30 @@ inline DecodedGif decodeGif(const QString& path) {
         }
         GraphicsControlBlock gcb{};
         gcb.DelayTime = -1;
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         DGifSavedExtensionToGCB(gif, i, &gcb);
         out.delays << gcb.DelayTime;
         const ColorMapObject* map =
             image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        QImage frame(out.size, QImage::Format_RGB32);
-        frame.fill(Qt::black);
+        // Each frame is drawn over what the previous one left (sub-rectangles,
+        // transparent pixels), as a viewer shows it.
+        QImage frame = canvas;
         const GifImageDesc& d = image.ImageDesc;
+        out.rects << QRect(d.Left, d.Top, d.Width, d.Height);
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
-                const GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
-                frame.setPixel(d.Left + x, d.Top + y, qRgb(c.Red, c.Green, c.Blue));
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
+                const GifColorType c = map->Colors[index];
+                if (QRect(QPoint(0, 0), out.size).contains(d.Left + x, d.Top + y))
+                    frame.setPixel(d.Left + x, d.Top + y, qRgb(c.Red, c.Green, c.Blue));
             }
+        canvas = frame;
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND)
+            for (int y = 0; y < d.Height; ++y)
+                for (int x = 0; x < d.Width; ++x)
+                    if (QRect(QPoint(0, 0), out.size).contains(d.Left + x, d.Top + y))
+                        canvas.setPixel(d.Left + x, d.Top + y, qRgb(0, 0, 0));
         out.frames << frame;
     }
     DGifCloseFile(gif, &error);

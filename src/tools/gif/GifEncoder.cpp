@@ -4,6 +4,7 @@
 #include <libimagequant.h>
 
 #include <QPainter>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,36 @@ QImage rgbaFrame(const QImage& frame, QSize size) {
     return padded;
 }
 
+// The smallest rectangle holding every pixel that differs between two
+// pictures of the same size; one pixel when nothing differs (a frame must
+// still be written to keep its delay).
+QRect changedRect(const QImage& before, const QImage& after) {
+    const int w = after.width();
+    const int h = after.height();
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    int top = 0;
+    while (top < h &&
+           std::memcmp(before.constScanLine(top), after.constScanLine(top), rowBytes) == 0)
+        ++top;
+    if (top == h) return QRect(0, 0, 1, 1);
+    int bottom = h - 1;
+    while (bottom > top &&
+           std::memcmp(before.constScanLine(bottom), after.constScanLine(bottom), rowBytes) == 0)
+        --bottom;
+    int left = w, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const quint32*>(after.constScanLine(y));
+        int x = 0;
+        while (x < left && a[x] == b[x]) ++x;
+        left = qMin(left, x);
+        int r = w - 1;
+        while (r > right && a[r] == b[r]) --r;
+        right = qMax(right, r);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 int colourMapSize(int colours) {
     int size = 2;
     while (size < colours) size *= 2;
@@ -68,6 +99,7 @@ bool GifEncoder::begin(const QString& path, QSize size) {
     close();
     error_.clear();
     frames_ = 0;
+    previous_ = QImage();
     size_ = size;
     if (size.width() <= 0 || size.height() <= 0 || size.width() > 65535 || size.height() > 65535)
         return fail(QStringLiteral("invalid picture size"));
@@ -98,9 +130,14 @@ bool GifEncoder::begin(const QString& path, QSize size) {
 bool GifEncoder::addFrame(const QImage& frame, int delayCs) {
     if (!gif_) return fail(QStringLiteral("no GIF begun"));
     if (!error_.isEmpty()) return false;
-    const int w = size_.width();
-    const int h = size_.height();
-    const QImage rgba = rgbaFrame(frame, size_);
+    const QImage whole = rgbaFrame(frame, size_);
+    // Only the part that changed since the previous frame is written; the
+    // rest of the previous frame stays on screen (disposal "do not dispose").
+    const QRect changed = frames_ == 0 ? whole.rect() : changedRect(previous_, whole);
+    const QImage rgba = changed == whole.rect() ? whole : whole.copy(changed);
+    previous_ = whole;
+    const int w = rgba.width();
+    const int h = rgba.height();
 
     std::unique_ptr<liq_attr, LiqAttr> attr(liq_attr_create());
     if (!attr) return fail(QStringLiteral("out of memory"));
@@ -142,7 +179,7 @@ bool GifEncoder::addFrame(const QImage& frame, int delayCs) {
     const size_t length = EGifGCBToExtension(&gcb, extension);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
             GIF_ERROR ||
-        EGifPutImageDesc(gif_, 0, 0, w, h, false, map.get()) == GIF_ERROR)
+        EGifPutImageDesc(gif_, changed.x(), changed.y(), w, h, false, map.get()) == GIF_ERROR)
         return fail(QStringLiteral("cannot write a frame"));
     for (int y = 0; y < h; ++y) {
         if (EGifPutLine(gif_, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w) ==
@@ -155,6 +192,7 @@ bool GifEncoder::addFrame(const QImage& frame, int delayCs) {
 
 bool GifEncoder::finish() {
     if (!gif_) return fail(QStringLiteral("no GIF begun"));
+    previous_ = QImage();
     int error = 0;
     const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
     gif_ = nullptr;
@@ -172,6 +210,7 @@ void GifEncoder::abort() {
 }
 
 void GifEncoder::close() {
+    previous_ = QImage();
     if (gif_) {
         int error = 0;
         EGifCloseFile(gif_, &error);

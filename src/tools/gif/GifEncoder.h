@@ -19,8 +19,9 @@ struct GifEncoderOptions {
 };
 
 // Writes an animated GIF frame by frame: giflib writes the file as frames
-// come, libimagequant chooses each frame's own palette. Nothing but the frame
-// being encoded is held in memory.
+// come, libimagequant chooses each frame's own palette. A frame after the
+// first is written as the rectangle that changed since the frame before.
+// Only the previous frame is held in memory.
 class GifEncoder {
   public:
     explicit GifEncoder(GifEncoderOptions options = {});
@@ -51,6 +52,7 @@ class GifEncoder {
     QFile file_;
     GifFileType* gif_ = nullptr;
     QSize size_;
+    QImage previous_;  // the last frame added, to write only what changed
     int frames_ = 0;
     QString error_;
 };
