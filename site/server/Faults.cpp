@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "Body.h"
-#include "ContentTypes.h"
 #include "Pacing.h"
+#include "SiteFile.h"
 #include "SitePaths.h"
 
 namespace quorvi::site {
@@ -49,10 +49,10 @@ struct Target {
     bool found = false;
 };
 
-Target targetOf(const std::string& root, const std::string& rest) {
+Target targetOf(const std::string& root, const std::string& rest, const httplib::Request& req) {
     Target t;
-    t.body = std::make_shared<Body>();
     if (rest.empty() || rest == "/") {
+        t.body = std::make_shared<Body>();
         t.body->addBytes(samplePage());
         t.type = "text/html; charset=UTF-8";
         t.found = true;
@@ -60,11 +60,10 @@ Target targetOf(const std::string& root, const std::string& rest) {
     }
     const auto file = resolveSitePath(root, rest);
     if (!file) return t;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(*file, ec);
-    if (ec) return t;
-    t.body->addFile(*file, 0, size);
-    t.type = contentTypeFor(*file, t.body->read(0, std::min<std::uint64_t>(size, 2048)));
+    auto answer = SiteFile::load(*file, req);
+    if (!answer) return t;
+    t.body = answer->body;
+    t.type = answer->type;
     t.found = true;
     return t;
 }
@@ -156,7 +155,7 @@ int answerFault(const std::string& root, const httplib::Request& req, httplib::R
         notFound(res);
         return 404;
     }
-    Target t = targetOf(root, rest);
+    Target t = targetOf(root, rest, req);
     if (!t.found) {
         notFound(res);
         return 404;

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "Body.h"
-#include "ContentTypes.h"
 #include "Faults.h"
 #include "FlvSeek.h"
 #include "LiveChannel.h"
+#include "SiteFile.h"
 #include "SitePaths.h"
 
 namespace quorvi::site {
@@ -25,32 +25,6 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool isPage(const std::string& file) {
-    return endsWith(file, ".html") || endsWith(file, ".htm") || endsWith(file, ".asp");
-}
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (auto pos = text.find(from); pos != std::string::npos;
-         pos = text.find(from, pos + to.size())) {
-        text.replace(pos, from.size(), to);
-    }
-}
-
-// "host:port" as the client addressed the server; the Host header is used
-// only when it is a plain host name or address with an optional port.
-std::string requestHost(const httplib::Request& req) {
-    const std::string host = req.get_header_value("Host");
-    const bool plainHost =
-        !host.empty() && host.size() < 256 &&
-        host.find_first_not_of(
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
-            std::string::npos;
-    if (plainHost) return host;
-    const bool v6 = req.local_addr.find(':') != std::string::npos;
-    return (v6 ? "[" + req.local_addr + "]" : req.local_addr) + ':' +
-           std::to_string(req.local_port);
 }
 
 int plain(httplib::Response& res, int status, const std::string& text) {
@@ -116,34 +90,17 @@ int SiteServer::handle(const httplib::Request& req, httplib::Response& res) {
 
 int SiteServer::serveFile(const std::string& file, const httplib::Request& req,
                           httplib::Response& res) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return plain(res, 404, "Not Found");
-    auto body = std::make_shared<Body>();
-    body->addFile(file, 0, size);
-    const std::string type =
-        contentTypeFor(file, body->read(0, std::min<std::uint64_t>(size, 2048)));
-
     if (endsWith(file, ".flv") && req.has_param("start")) {
         const auto seconds = parseStartSeconds(req.get_param_value("start"));
         if (!seconds) return plain(res, 400, "Bad Request");
         const auto index = flvIndexFor(file);
         if (!index) return plain(res, 415, "Not an FLV file");
-        serveBody(req, res, flvFromTime(file, *index, *seconds), type);
+        serveBody(req, res, flvFromTime(file, *index, *seconds), "video/x-flv");
         return res.status;
     }
-    if (isPage(file)) {
-        // Pages write the site's own address as {{SITE}} / {{HOST}}.
-        std::string text = body->read(0, size);
-        if (text.find("{{") != std::string::npos) {
-            const std::string host = requestHost(req);
-            replaceAll(text, "{{SITE}}", "http://" + host);
-            replaceAll(text, "{{HOST}}", host);
-            body = std::make_shared<Body>();
-            body->addBytes(std::move(text));
-        }
-    }
-    serveBody(req, res, body, type);
+    const auto answer = SiteFile::load(file, req);
+    if (!answer) return plain(res, 404, "Not Found");
+    serveBody(req, res, answer->body, answer->type);
     return res.status;
 }
 

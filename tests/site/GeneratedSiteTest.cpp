@@ -99,6 +99,18 @@ TEST_F(GeneratedSiteTest, ServicePagesAndVideoSiteCarryTheServedAddress) {
     ASSERT_TRUE(e.hasMatch());
     EXPECT_TRUE(e.captured(1).startsWith("http://" + host + "/media/"));
     EXPECT_TRUE(page.contains(QStringLiteral("<title>")));
+    // The same filling on a page answered by a fault mode, and only a plain
+    // host name taken from the Host header.
+    const QString slow =
+        decoded(fetch(site_->url(QStringLiteral("/_fault/slow/v/index.html?chunk=65536&delay=0"))));
+    EXPECT_TRUE(slow.contains(QStringLiteral("HEHE://") + host));
+    const QString named =
+        decoded(fetch(site_->url(QStringLiteral("/v/index.html")), {"Host: demo.example:8066"}));
+    EXPECT_TRUE(named.contains(QStringLiteral("HEHE://demo.example:8066/")));
+    const QString forged =
+        decoded(fetch(site_->url(QStringLiteral("/v/index.html")), {"Host: x\"><script>"}));
+    EXPECT_FALSE(forged.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(forged.contains(QStringLiteral("HEHE://") + host));
     const QStringList skins =
         decoded(fetch(site_->url(QStringLiteral("/xiazai.html")))).split(QStringLiteral(".she\""));
     EXPECT_GE(skins.size() - 1, 2);

@@ -57,6 +57,7 @@ class SiteServerTest : public ::testing::Test {
         writeFile(root + "/目录/空 格.txt", gbk(QStringLiteral("空格")));
         // Must never be served: it lies outside the root.
         writeFile(outer_->filePath(QStringLiteral("secret.txt")), "SECRET");
+        QFile::link(outer_->filePath(QStringLiteral("secret.txt")), root + "/link.txt");
         site_ = new DemoSite(root);
     }
     static void TearDownTestSuite() {
@@ -147,7 +148,7 @@ TEST_F(SiteServerTest, NothingOutsideTheRootIsServed) {
         "/../secret.txt",     "/v/../../secret.txt",
         "/%2e%2e/secret.txt", "/v/%2E%2E/%2e%2e/secret.txt",
         "/..%2fsecret.txt",   "/v/..%5c..%5csecret.txt",
-        "/%00/secret.txt",
+        "/%00/secret.txt",    "/link.txt",
     };
     for (const char* t : targets) {
         SCOPED_TRACE(t);
