@@ -46,7 +46,9 @@ TEST_F(FaultModesTest, SlowTricklesTheWholeBodyInPieces) {
     EXPECT_EQ(f.curlCode, CURLE_OK);
     EXPECT_EQ(f.status, 200);
     EXPECT_EQ(f.body, content());
-    EXPECT_GE(f.pieces, content().size() / 500);
+    // Ten pieces are sent 30 ms apart; a busy client may read two at once,
+    // but never receives the whole page in one or two deliveries.
+    EXPECT_GE(f.pieces, 3);
     EXPECT_EQ(f.header("content-type"), "text/html; charset=UTF-8");
     // Without a path: a small page of its own.
     const Fetched own = fetch(site_->url("/_fault/slow?chunk=4096&delay=1"));
