@@ -10,6 +10,12 @@
 
 namespace quorvi {
 
+const QString AboutWindow::kDescription = QStringLiteral(
+    "感谢您使用我们的产品! \n\n"
+    "本播放器专注于网络电视平台的开发，结合平台制作网络电影点播等功能的渗入。软件综合功能更强大。"
+    "避出单一性质。我们拥有丰富的网络资源。努力打造中国最全的网络电视平台软件。成长路上，我们一直在"
+    "努力！！！");
+
 namespace {
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -31,12 +37,13 @@ AboutWindow::AboutWindow(Services& services, QWidget* parent)
     标签2 = label(this, "标签2", {9, 59, 88, 24}, QStringLiteral("唯一官方网站："));
     标签3 = label(this, "标签3", {97, 58, 128, 24}, services_.settings.siteBase);
     标签3->installEventFilter(this);
-    标签4 =
-        label(this, "标签4", {9, 93, 344, 81},
-              QStringLiteral("感谢您使用我们的产品! \n\n"
-                             "本播放器专注于网络电视平台的开发，结合平台制作网络电影点播等功能"
-                             "的渗入。软件综合功能更强大。避出单一性质。我们拥有丰富的网络资源。"
-                             "努力打造中国最全的网络电视平台软件。成长路上，我们一直在努力！！！"));
+    // The design's 81 pixels hold six lines of the classic 12-pixel Chinese UI
+    // font set solid; the same text and line breaks, drawn that tightly.
+    标签4 = label(this, "标签4", {9, 93, 344, 81},
+                  QStringLiteral("<p style=\"font-size:12px; line-height:85%; margin:0; "
+                                 "white-space:pre-wrap\">%1</p>")
+                      .arg(kDescription.toHtmlEscaped()));
+    标签4->setTextFormat(Qt::RichText);
     标签4->setWordWrap(true);
     标签4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签5 = label(this, "标签5", {10, 184, 96, 24}, QStringLiteral("当前版本：V1.7"));

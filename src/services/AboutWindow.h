@@ -15,6 +15,9 @@ class AboutWindow : public QWidget {
     static constexpr int kWidth = 360;
     static constexpr int kHeight = 252;
 
+    // The description that 标签4 shows.
+    static const QString kDescription;
+
     explicit AboutWindow(Services& services, QWidget* parent = nullptr);
 
     QLabel* 标签1 = nullptr;

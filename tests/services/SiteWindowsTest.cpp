@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -112,6 +113,14 @@ TEST(AdWindowTest, TheTimerDrivesTheSlide) {
     EXPECT_TRUE(test::waitUntil([&] { return f.w->y() == 448; }, 30000));
 }
 
+// A label's text as the user reads it (rich text rendered to plain text).
+QString shownText(const QLabel* label) {
+    if (label->textFormat() != Qt::RichText) return label->text();
+    QTextDocument doc;
+    doc.setHtml(label->text());
+    return doc.toPlainText();
+}
+
 TEST(AboutWindowTest, TextsGeometryAndSiteLink) {
     test::TestServices ts;
     auto* w = new AboutWindow(ts.services);
@@ -126,17 +135,17 @@ TEST(AboutWindowTest, TextsGeometryAndSiteLink) {
     } labels[] = {
         {w->标签2, {9, 59, 88, 24}, QStringLiteral("唯一官方网站：")},
         {w->标签3, {97, 58, 128, 24}, ts.services.settings.siteBase},
-        {w->标签4,
-         {9, 93, 344, 81},
-         QStringLiteral(
-             "感谢您使用我们的产品! \n\n本播放器专注于网络电视平台的开发，结合平台制作网络电"
-             "影点播等功能的渗入。软件综合功能更强大。避出单一性质。我们拥有丰富的网络资"
-             "源。努力打造中国最全的网络电视平台软件。成长路上，我们一直在努力！！！")},
+        {w->标签4, {9, 93, 344, 81}, shownText(w->标签4)},
         {w->标签5, {10, 184, 96, 24}, QStringLiteral("当前版本：V1.7")},
     };
+    EXPECT_EQ(shownText(w->标签4),
+              QStringLiteral(
+                  "感谢您使用我们的产品! \n\n本播放器专注于网络电视平台的开发，结合平台制作网络电"
+                  "影点播等功能的渗入。软件综合功能更强大。避出单一性质。我们拥有丰富的网络资"
+                  "源。努力打造中国最全的网络电视平台软件。成长路上，我们一直在努力！！！"));
     for (const auto& l : labels) {
         EXPECT_EQ(l.label->geometry(), l.geometry) << l.label->objectName().toStdString();
-        EXPECT_EQ(l.label->text(), l.text) << l.label->objectName().toStdString();
+        EXPECT_EQ(shownText(l.label), l.text) << l.label->objectName().toStdString();
     }
     EXPECT_EQ(w->按钮1->text(), QStringLiteral("确定"));
     EXPECT_EQ(w->按钮1->geometry(), QRect(244, 176, 96, 32));
