@@ -53,7 +53,11 @@ TEST_F(GeneratedSiteTest, EveryCataloguePageAnswersWithProgrammes) {
     const QStringList* tables[] = {&hd, &mms, &dy};
     const char* media[] = {".flv\"", ".ts\"", "/media/film/"};
     int pages = 0;
+    const QRegularExpression anchor(QStringLiteral("<a href=\"([^\"]*)\">(.*?)</a>"));
     for (int t = 0; t < 3; ++t) {
+        int gbkPages = 0;
+        bool brInside = false;
+        bool nested = false;
         for (const QString& name : *tables[t]) {
             const QString path = "/" + QString::fromLatin1(prefixes[t]) + name + ".html";
             SCOPED_TRACE(path.toStdString());
@@ -63,8 +67,30 @@ TEST_F(GeneratedSiteTest, EveryCataloguePageAnswersWithProgrammes) {
             EXPECT_GE(page.count(QStringLiteral("<a href=")), 5);
             EXPECT_TRUE(page.contains(QString::fromLatin1(media[t])));
             EXPECT_FALSE(page.contains(QStringLiteral("{{")));
+            // What real catalogue pages hold besides programmes.
+            EXPECT_TRUE(page.contains(QStringLiteral("<a name=\"top\"></a>")));
+            EXPECT_TRUE(page.contains(QStringLiteral("href=\"javascript:")));
+            EXPECT_TRUE(
+                page.contains(QStringLiteral("href=\"http://127.0.0.1:%1/").arg(site_->port())));
+            QStringList seen;
+            bool duplicate = false;
+            for (auto it = anchor.globalMatch(page); it.hasNext();) {
+                const auto m = it.next();
+                const QString entry = m.captured(1) + "|" + m.captured(2);
+                duplicate = duplicate || seen.contains(entry);
+                seen << entry;
+                brInside = brInside || m.captured(2).contains(QStringLiteral("<br>"));
+                nested = nested || m.captured(2).contains(QLatin1Char('<'));
+            }
+            EXPECT_TRUE(duplicate);
+            if (f.header("content-type").contains("GBK")) ++gbkPages;
             ++pages;
         }
+        // Both encodings in every section, announced by the page itself.
+        EXPECT_GT(gbkPages, 0);
+        EXPECT_LT(gbkPages, tables[t]->size());
+        EXPECT_TRUE(brInside);
+        EXPECT_TRUE(nested);
     }
     EXPECT_EQ(pages, 79);
 }
