@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "app/AppIcon.h"
+#include "app/CatalogueUnits.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
 #include "platform/ui/SizeLimiter.h"
@@ -57,6 +58,8 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     shutdown_ = std::make_unique<ShutdownController>(
         services_, ShutdownHooks{[this] { show(); }, appIcon(), kTrayToolTip});
     gifRecorder_ = std::make_unique<GifRecorderTool>(services_, this);
+    catalogue_ = std::make_unique<Catalogue>(catalogueUnits(ui_), services_.settings.siteBase,
+                                             *services_.dialogs);
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

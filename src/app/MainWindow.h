@@ -12,6 +12,7 @@
 
 namespace quorvi {
 
+class Catalogue;
 class SectionButtons;
 class ShutdownController;
 class GifRecorderTool;
@@ -29,6 +30,7 @@ public:
 
     const MainUi& ui() const { return ui_; }
     SectionButtons& sections() { return *sections_; }
+    Catalogue& catalogue() { return *catalogue_; }
     CommonDialog& commonDialog() { return commonDialog_; }
     VideoSiteWindow* videoSiteWindow() const { return videoSite_; }
     // Version check, advert, feedback, about, sponsor and skin-download pages.
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<SiteServices> siteServices_;
     std::unique_ptr<ShutdownController> shutdown_;
     std::unique_ptr<GifRecorderTool> gifRecorder_;
+    std::unique_ptr<Catalogue> catalogue_;
     QPointer<VideoSiteWindow> videoSite_;
     bool startedUp_ = false;
 };

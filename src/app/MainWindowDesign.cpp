@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "app/MainUi.h"
+#include "catalogue/CategoryTables.h"
 
 namespace quorvi {
 
@@ -121,6 +122,9 @@ MainUi buildMainWindowDesign(QWidget* window) {
     ui.节目列表框 = programmeList(panel, "节目列表框", {70, 146, 122, 317});
     ui.按钮5 = button(panel, "按钮5", {74, 125, 72, 20}, QStringLiteral("节目搜索"));
     ui.高清地区列表框 = unit<QListWidget>(panel, "高清地区列表框", {7, 125, 61, 345}, false);
+    ui.高清地区列表框->addItems(categoryCaptions(Section::HdTv));
+    ui.流媒体地区列表框->addItems(categoryCaptions(Section::StreamTv));
+    ui.电影节目列表框->addItems(categoryCaptions(Section::Films));
     ui.选择框1 = unit<QCheckBox>(panel, "选择框1", {8, 8, 112, 16}, false);
     ui.选择框1->setText(QStringLiteral("高清电视"));
     ui.选择框2 = unit<QCheckBox>(panel, "选择框2", {9, 32, 87, 16}, false);

@@ -3,10 +3,9 @@
 #include <functional>
 
 #include "app/MainUi.h"
+#include "catalogue/Section.h"
 
 namespace quorvi {
-
-enum class Section { HdTv, StreamTv, Films, VideoSite };
 
 // The four section buttons switch which category list and programme list of
 // the left panel are visible; the video-site button opens its window instead.

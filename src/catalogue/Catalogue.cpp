@@ -1,0 +1,63 @@
+#include "catalogue/Catalogue.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "catalogue/CatalogueLoader.h"
+#include "catalogue/CategoryTables.h"
+#include "catalogue/ProgrammeList.h"
+#include "catalogue/ProgrammeSearch.h"
+#include "controls/browser/WebBrowser.h"
+
+namespace quorvi {
+
+namespace {
+
+// The selected position of a single-selection list box, -1 when none.
+int selectedPosition(const QListWidget* box) {
+    const QModelIndexList selected = box->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+}  // namespace
+
+Catalogue::Catalogue(const CatalogueUnits& units, const QString& siteBase, Dialogs& dialogs,
+                     QObject* parent)
+    : QObject(parent),
+      units_(units),
+      siteBase_(siteBase),
+      browser_(new WebBrowser(units.browserHost)) {
+    for (size_t i = 0; i < lists_.size(); ++i)
+        lists_[i] = new ProgrammeList(units_.programmeLists[i], this);
+    loader_ = new CatalogueLoader(*browser_, units_.addressBox, lists_, this);
+    search_ = std::make_unique<ProgrammeSearch>(dialogs, units_.window, lists_);
+
+    for (Section s : kCatalogueSections) {
+        const size_t i = static_cast<size_t>(sectionIndex(s));
+        QListWidget* box = units_.categoryLists[i];
+        box->setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(box, &QListWidget::itemSelectionChanged, this,
+                [this, s, box] { chooseCategory(s, selectedPosition(box)); });
+        connect(box, &QListWidget::itemDoubleClicked, this,
+                [this, s] { loader_->loadCategory(s); });
+        connect(units_.enumerateButtons[i], &QPushButton::clicked, this,
+                [this, s] { loader_->enumerate(s); });
+    }
+    connect(units_.refreshButton, &QPushButton::clicked, this, [this] { loader_->refresh(); });
+    connect(units_.searchButton, &QPushButton::clicked, this, [this] { search_->run(); });
+}
+
+Catalogue::~Catalogue() = default;
+
+void Catalogue::chooseCategory(Section section, int position) {
+    if (const auto address = categoryAddress(section, position, siteBase_))
+        units_.addressBox->setText(*address);
+}
+
+ProgrammeList& Catalogue::programmeList(Section section) {
+    return *lists_[static_cast<size_t>(sectionIndex(section))];
+}
+
+}  // namespace quorvi

@@ -1,0 +1,60 @@
+#include "catalogue/ProgrammeList.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace quorvi {
+
+ProgrammeList::ProgrammeList(QTreeView* view, QObject* parent)
+    : QObject(parent), view_(view), model_(new ProgrammeListModel(this)) {
+    view_->setModel(model_);
+    view_->setRootIsDecorated(false);
+    view_->setItemsExpandable(false);
+    view_->setUniformRowHeights(true);  // rows are never measured one by one
+    view_->setAllColumnsShowFocus(true);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView* header = view_->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+void ProgrammeList::fill(std::vector<CatalogueEntry> entries) {
+    model_->fill(std::move(entries));
+    QHeaderView* header = view_->header();
+    for (int c = 0; c < ProgrammeListModel::ColumnCount; ++c)
+        header->resizeSection(c, kColumnWidths[c]);
+    emit filled();
+}
+
+bool ProgrammeList::isShown() const {
+    return !view_->isHidden();
+}
+
+int ProgrammeList::currentRow() const {
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ProgrammeList::setCurrentRow(int row) {
+    const QModelIndex index = model_->index(row, 0);
+    if (!index.isValid()) {
+        view_->selectionModel()->clear();
+        return;
+    }
+    view_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ProgrammeList::scrollToRow(int row) {
+    const QModelIndex index = model_->index(row, 0);
+    if (index.isValid()) view_->scrollTo(index);
+}
+
+void ProgrammeList::focus() {
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace quorvi

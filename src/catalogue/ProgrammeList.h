@@ -1,0 +1,45 @@
+#pragma once
+#include <QObject>
+#include <vector>
+
+#include "catalogue/ProgrammeListModel.h"
+
+class QTreeView;
+
+namespace quorvi {
+
+// A programme list view of the left panel in report view, with its model.
+// Activation and search read the programmes back through it.
+class ProgrammeList : public QObject {
+    Q_OBJECT
+  public:
+    // Column widths of every fill, in pixels: ordinal, name, link (held, not seen).
+    static constexpr int kColumnWidths[ProgrammeListModel::ColumnCount] = {25, 180, 0};
+
+    explicit ProgrammeList(QTreeView* view, QObject* parent = nullptr);
+
+    // Removes all rows and columns, inserts the three columns and one row per entry.
+    void fill(std::vector<CatalogueEntry> entries);
+
+    QTreeView* view() const { return view_; }
+    const ProgrammeListModel& model() const { return *model_; }
+    int rowCount() const { return model_->rowCount(); }
+    QString text(int row, int column) const { return model_->text(row, column); }
+    bool isShown() const;  // its own visibility, as the section buttons set it
+
+    // The current row, -1 when there is none.
+    int currentRow() const;
+    // Makes `row` the current (and selected) row; a row outside the list clears it.
+    void setCurrentRow(int row);
+    void scrollToRow(int row);
+    void focus();
+
+  signals:
+    void filled();
+
+  private:
+    QTreeView* view_;
+    ProgrammeListModel* model_;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,89 @@
+#include "controls/browser/WebBrowser.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace quorvi {
+
+namespace {
+
+// Runs in a world of its own, so the page's scripts cannot change what the
+// walk reads (a page redefining JSON or the DOM accessors sees nothing of it).
+// The anchors come back as one JSON text [text0, href0, text1, href1, ...].
+const QString kAnchorWalk = QStringLiteral(R"JS(
+(function () {
+  var all = document.getElementsByTagName("A");
+  var n = all.length;
+  var out = new Array(2 * n);
+  for (var i = 0; i < n; i++) {
+    var e = all[i];
+    var text = e.innerText;
+    var href = e.href;
+    out[2 * i] = typeof text === "string" ? text : "";
+    out[2 * i + 1] = typeof href === "string" ? href : "";
+  }
+  return JSON.stringify(out);
+})()
+)JS");
+
+}  // namespace
+
+WebBrowser::WebBrowser(QObject* parent) : QObject(parent), page_(new QWebEnginePage(this)) {
+    connect(page_, &QWebEnginePage::loadStarted, this, &WebBrowser::loadStarted);
+    connect(page_, &QWebEnginePage::loadFinished, this, &WebBrowser::loadFinished);
+}
+
+WebBrowser::~WebBrowser() {
+    // The view must let go of the page before the page goes.
+    if (view_) view_->setPage(nullptr);
+}
+
+QWebEngineView* WebBrowser::showIn(QWidget* host) {
+    if (view_) return view_;
+    view_ = new QWebEngineView(host);
+    view_->setPage(page_);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    return view_;
+}
+
+void WebBrowser::navigate(const QString& address) {
+    ++navigations_;
+    page_->load(QUrl(address));
+}
+
+QUrl WebBrowser::address() const {
+    return page_->url();
+}
+
+void WebBrowser::walkAnchors(QObject* context, std::function<void(Anchors)> done) {
+    QPointer<QObject> guard(context);
+    page_->runJavaScript(kAnchorWalk, QWebEngineScript::ApplicationWorld,
+                         [guard, done = std::move(done)](const QVariant& result) {
+                             if (!guard) return;
+                             done(anchorsFromWalk(result.toString()));
+                         });
+}
+
+Anchors WebBrowser::anchorsFromWalk(const QString& walkResult) {
+    Anchors anchors;
+    if (walkResult.isEmpty()) return anchors;
+    const QJsonArray flat = QJsonDocument::fromJson(walkResult.toUtf8()).array();
+    const qsizetype n = flat.size() / 2;
+    anchors.reserve(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        anchors.push_back({flat.at(2 * i).toString(), flat.at(2 * i + 1).toString()});
+    return anchors;
+}
+
+const QString& WebBrowser::anchorWalkScript() {
+    return kAnchorWalk;
+}
+
+}  // namespace quorvi

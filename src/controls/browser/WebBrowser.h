@@ -1,0 +1,64 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+class QWebEnginePage;
+class QWebEngineView;
+class QWidget;
+
+namespace quorvi {
+
+// One element of tag name "A": its text and target as the browser gives them.
+struct Anchor {
+    QString text;  // innerText
+    QString href;  // absolute for a relative link, empty without a target
+};
+using Anchors = std::vector<Anchor>;
+
+// The web-browser control on QtWebEngine. It holds one page, the last
+// navigated document, for its whole life; the page is shown only when a view
+// is attached (`showIn`), so a browser that is never shown loads and walks
+// pages all the same.
+class WebBrowser : public QObject {
+    Q_OBJECT
+  public:
+    explicit WebBrowser(QObject* parent = nullptr);
+    ~WebBrowser() override;
+
+    QWebEnginePage* page() const { return page_; }
+    // A view of the page that fills `host` (created on the first call).
+    QWebEngineView* showIn(QWidget* host);
+
+    // Starts loading `address` (no target frame, post data or extra headers).
+    void navigate(const QString& address);
+    // The address of the document held now (or being loaded).
+    QUrl address() const;
+    // How many navigations were asked of this browser.
+    int navigationCount() const { return navigations_; }
+
+    // Walks the current document, inside the page, for every element of tag
+    // name "A" in document order. `done` runs later on this thread with the
+    // anchors (none when there is no document), unless `context` is gone by
+    // then. The walk sees the document as it is when the page runs it.
+    void walkAnchors(QObject* context, std::function<void(Anchors)> done);
+
+    // The walk's result as the page hands it back, turned into anchors.
+    static Anchors anchorsFromWalk(const QString& walkResult);
+    // The script that runs in the page.
+    static const QString& anchorWalkScript();
+
+  signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+
+  private:
+    QWebEnginePage* page_ = nullptr;
+    QPointer<QWebEngineView> view_;
+    int navigations_ = 0;
+};
+
+}  // namespace quorvi
