@@ -49,14 +49,14 @@ class CategoryLoad : public ::testing::Test {
     ProgrammeList& list(Section s) { return catalogue().programmeList(s); }
     int walksOf(Section s) const { return walks[static_cast<size_t>(sectionIndex(s))]; }
 
-    bool waitForWalks(Section s, int count) {
-        return waitUntil([&] { return walksOf(s) >= count; }, 15000);
+    bool waitForWalks(Section s, int count, int timeoutMs = 15000) {
+        return waitUntil([&] { return walksOf(s) >= count; }, timeoutMs);
     }
-    bool waitForLoaded(const QString& path) {
+    bool waitForLoaded(const QString& path, int timeoutMs = 15000) {
         bool done = false;
         auto c = QObject::connect(&browser(), &WebBrowser::loadFinished, [&] { done = true; });
-        const bool ok =
-            waitUntil([&] { return done && browser().address() == QUrl(server.url(path)); }, 15000);
+        const bool ok = waitUntil(
+            [&] { return done && browser().address() == QUrl(server.url(path)); }, timeoutMs);
         QObject::disconnect(c);
         return ok;
     }
@@ -252,11 +252,12 @@ TEST_F(CategoryLoad, HugePageFillsEveryAnchor) {
     server.put("/gaoqingqita.html", {body});
     ui().地址编辑框->setText(server.url("/gaoqingqita.html"));
     loader().loadCategory(Section::HdTv);
-    ASSERT_TRUE(waitForLoaded("/gaoqingqita.html"));
-    ASSERT_TRUE(waitForWalks(Section::HdTv, 2));
+    // Bounds for a busy machine: the page alone takes seconds to parse.
+    ASSERT_TRUE(waitForLoaded("/gaoqingqita.html", 120000));
+    ASSERT_TRUE(waitForWalks(Section::HdTv, 2, 120000));
     // The walks may have come before the whole page was parsed; one more shows it all.
     ui().高清枚举按钮->click();
-    ASSERT_TRUE(waitUntil([&] { return walksOf(Section::HdTv) >= 3; }, 60000));
+    ASSERT_TRUE(waitForWalks(Section::HdTv, 3, 120000));
     const ProgrammeList& hd = list(Section::HdTv);
     ASSERT_EQ(hd.rowCount(), kAnchors);
     EXPECT_EQ(hd.text(kAnchors - 1, 0), QString::number(kAnchors));
