@@ -24,7 +24,11 @@ public:
     void attachSkin() override {}
     void checkP2pPlayer() override {}
     void installSizeLimiter() override { SizeLimiter::install(&w_, 490, 300); }
-    void createFlvControl() override {}
+    void createFlvControl() override {
+        // Invisible until an engine start moves it into the video area.
+        w_.state_.flvPlayer.Create(&w_, 0, 0, 0, 0);
+        w_.state_.flvPlayer.SetVolume(100);
+    }
     void createP2pHost() override {}
     void setNormalMode() override { w_.state_.normalMode = 1; }
     void readScreenWidth() override {

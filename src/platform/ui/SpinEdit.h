@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/TextNumbers.h"
 #include <QAbstractSpinBox>
 
 namespace quorvi {
@@ -32,9 +33,5 @@ class SpinEdit : public QAbstractSpinBox {
     int maximum_ = 99;
 };
 
-// The leading integer of a text, as an edit box's number is read: blanks, an
-// optional sign and digits; anything else (or nothing) reads as 0. Values
-// beyond the 32-bit range saturate.
-int leadingInteger(const QString& text);
 
 }  // namespace quorvi
