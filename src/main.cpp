@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
     quorvi::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvi"));
+    // MainWindow hides to the tray; only the exit prompt ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
     quorvi::prepareNumericLocale();
     quorvi::quitOnTerminationSignals();
 

@@ -6,6 +6,7 @@
 #include "app/CatalogueUnits.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
+#include "app/WindowShell.h"
 #include "platform/ui/SizeLimiter.h"
 #include "tools/ShutdownController.h"
 #include "tools/GifRecorderTool.h"
@@ -21,7 +22,7 @@ public:
     void addTrayIcon() override {
         if (w_.services_.tray) w_.services_.tray->add(appIcon(), kTrayToolTip);
     }
-    void attachSkin() override {}
+    void attachSkin() override { w_.shell_->attachSkin(); }
     void checkP2pPlayer() override {}
     void installSizeLimiter() override { SizeLimiter::install(&w_, 490, 300); }
     void createFlvControl() override {
@@ -64,6 +65,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     gifRecorder_ = std::make_unique<GifRecorderTool>(services_, this);
     catalogue_ = std::make_unique<Catalogue>(catalogueUnits(ui_), services_.settings.siteBase,
                                              *services_.dialogs);
+    shell_ = std::make_unique<WindowShell>(ui_, services_, state_, commonDialog_, *sections_);
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

@@ -16,6 +16,7 @@ class Catalogue;
 class SectionButtons;
 class ShutdownController;
 class GifRecorderTool;
+class WindowShell;
 
 // The main window: builds its design, hands each feature controller the units
 // it works on, and runs the start-up sequence once.
@@ -31,6 +32,8 @@ public:
     const MainUi& ui() const { return ui_; }
     SectionButtons& sections() { return *sections_; }
     Catalogue& catalogue() { return *catalogue_; }
+    // Layout, menus, tray, window modes and skins.
+    WindowShell& shell() { return *shell_; }
     CommonDialog& commonDialog() { return commonDialog_; }
     VideoSiteWindow* videoSiteWindow() const { return videoSite_; }
     // Version check, advert, feedback, about, sponsor and skin-download pages.
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<ShutdownController> shutdown_;
     std::unique_ptr<GifRecorderTool> gifRecorder_;
     std::unique_ptr<Catalogue> catalogue_;
+    std::unique_ptr<WindowShell> shell_;
     QPointer<VideoSiteWindow> videoSite_;
     bool startedUp_ = false;
 };

@@ -1,0 +1,40 @@
+#pragma once
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <optional>
+
+class QTimer;
+class QWidget;
+
+namespace quorvi {
+
+// Shortly after MainWindow has been moved, it jumps flush to the left, top or
+// right edge of the screen when that edge is within 20 pixels. The one-shot
+// timer `判断时钟` (300 ms) is armed by the first move; moves that arrive
+// while it runs, and the snap's own move, neither re-arm it nor lay out.
+class EdgeSnapper : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDelayMs = 300;
+    static constexpr int kReach = 20;
+
+    // `screenWidth` gives the start-up screen width (0 while unknown: the
+    // right edge then does not snap).
+    EdgeSnapper(QWidget* window, QTimer* timer, std::function<int()> screenWidth,
+                QObject* parent = nullptr);
+
+    // The window's position changed: true when the layout rule is to run.
+    bool moved();
+    // The timer's tick: snaps the edges and stops the timer.
+    void tick();
+
+private:
+    QWidget* window_;
+    QTimer* timer_;
+    std::function<int()> screenWidth_;
+    // Where the last snap moved the window, until that move has been reported.
+    std::optional<QPoint> snappedTo_;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+#include <functional>
+
+#include "platform/Services.h"
+
+class QWidget;
+
+namespace quorvi {
+
+// The confirmation in front of every way out: closing MainWindow and the tray
+// menu's "退出". "是" ends the P2P player's processes, opens the site in the
+// browser and ends the program with 0; "否" hides MainWindow to the tray.
+class ExitPrompt : public QObject {
+    Q_OBJECT
+public:
+    using ExitProgram = std::function<void(int code)>;
+
+    // `exitProgram` ends the event loop (QCoreApplication::exit by default).
+    ExitPrompt(QWidget* window, Services& services, ExitProgram exitProgram = {},
+               QObject* parent = nullptr);
+
+    static QString text(const QString& siteBase);
+
+    // Asks; true when the user chose to exit.
+    bool ask();
+
+protected:
+    // MainWindow's close query: the window never closes, it asks instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    Services& services_;
+    ExitProgram exitProgram_;
+    bool asking_ = false;
+};
+
+}  // namespace quorvi
