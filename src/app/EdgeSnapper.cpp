@@ -15,11 +15,10 @@ EdgeSnapper::EdgeSnapper(QWidget* window, QTimer* timer, std::function<int()> sc
 bool EdgeSnapper::moved() {
     if (timer_->isActive()) return false;
     // The window system reports the snap's own move after the tick, possibly
-    // later: it belongs to the tick that is over, not to a new move.
-    if (snappedTo_) {
-        const bool own = window_->pos() == *snappedTo_;
-        snappedTo_.reset();
-        if (own) return false;
+    // in several steps: those moves belong to the tick that is over.
+    if (settling_.isValid() && settling_.elapsed() < kDelayMs) {
+        settledAt_ = window_->pos();
+        return false;
     }
     timer_->start(kDelayMs);
     return true;
@@ -35,9 +34,18 @@ void EdgeSnapper::tick() {
     const int screenWidth = screenWidth_ ? screenWidth_() : 0;
     if (screenWidth > 0 && screenWidth - (left + frame.width()) <= kReach)
         left = screenWidth - frame.width();
-    if (left == frame.left() && top == frame.top()) return;
-    snappedTo_ = QPoint(left, top);
-    window_->move(left, top);
+    const QPoint target(left, top);
+    if (target == frame.topLeft()) {
+        lastSnap_.reset();
+        return;
+    }
+    // A window system that keeps the window elsewhere than asked (a window
+    // manager's constraints) is not asked again and again.
+    if (lastSnap_ && *lastSnap_ == target && settledAt_ == frame.topLeft()) return;
+    lastSnap_ = target;
+    settledAt_ = target;
+    settling_.start();
+    window_->move(target);
 }
 
 }  // namespace quorvi

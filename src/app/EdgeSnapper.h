@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -33,8 +34,11 @@ private:
     QWidget* window_;
     QTimer* timer_;
     std::function<int()> screenWidth_;
-    // Where the last snap moved the window, until that move has been reported.
-    std::optional<QPoint> snappedTo_;
+    // Since the last snap; moves reported within kDelayMs are its own.
+    QElapsedTimer settling_;
+    // The last snap's target and where the window system left the window.
+    std::optional<QPoint> lastSnap_;
+    QPoint settledAt_;
 };
 
 }  // namespace quorvi
