@@ -16,7 +16,7 @@ namespace quorvi {
 // while it runs, and the snap's own move, neither re-arm it nor lay out.
 class EdgeSnapper : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kDelayMs = 300;
     static constexpr int kReach = 20;
 
@@ -30,7 +30,7 @@ public:
     // The timer's tick: snaps the edges and stops the timer.
     void tick();
 
-private:
+  private:
     QWidget* window_;
     QTimer* timer_;
     std::function<int()> screenWidth_;

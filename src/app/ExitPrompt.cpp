@@ -14,7 +14,8 @@ ExitPrompt::ExitPrompt(QWidget* window, Services& services, ExitProgram exitProg
 }
 
 QString ExitPrompt::text(const QString& siteBase) {
-    return QStringLiteral("你要确退出吗？\r\n选择‘是’退出程序\r\n选择‘否’托盘程序\r\n官网：") + siteBase;
+    return QStringLiteral("你要确退出吗？\r\n选择‘是’退出程序\r\n选择‘否’托盘程序\r\n官网：") +
+           siteBase;
 }
 
 bool ExitPrompt::ask() {

@@ -13,7 +13,7 @@ namespace quorvi {
 // browser and ends the program with 0; "否" hides MainWindow to the tray.
 class ExitPrompt : public QObject {
     Q_OBJECT
-public:
+  public:
     using ExitProgram = std::function<void(int code)>;
 
     // `exitProgram` ends the event loop (QCoreApplication::exit by default).
@@ -25,11 +25,11 @@ public:
     // Asks; true when the user chose to exit.
     bool ask();
 
-protected:
+  protected:
     // MainWindow's close query: the window never closes, it asks instead.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* window_;
     Services& services_;
     ExitProgram exitProgram_;

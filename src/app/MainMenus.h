@@ -15,7 +15,7 @@ class Tray;
 // (every event of the tray icon). Items run their MenuCommand.
 class MainMenus : public QObject {
     Q_OBJECT
-public:
+  public:
     MainMenus(const MainUi& ui, MenuCommands& commands, Tray* tray, QObject* parent = nullptr);
     ~MainMenus() override;
 
@@ -29,10 +29,10 @@ public:
     void popUpContextMenu();
     void popUpTrayMenu();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QMenu* buildContextMenu();
     QMenu* buildTrayMenu();
 

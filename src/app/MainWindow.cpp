@@ -17,7 +17,7 @@ namespace quorvi {
 // Start-up steps as this program runs them; steps that belong to features not
 // wired here yet do nothing.
 class MainWindow::Startup : public StartupSteps {
-public:
+  public:
     explicit Startup(MainWindow& w) : w_(w) {}
     void addTrayIcon() override {
         if (w_.services_.tray) w_.services_.tray->add(appIcon(), kTrayToolTip);
@@ -44,7 +44,7 @@ public:
             [&state](const QString& version) { state.version = version; });
     }
 
-private:
+  private:
     MainWindow& w_;
 };
 

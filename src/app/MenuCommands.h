@@ -32,7 +32,7 @@ enum class MenuCommand {
 };
 
 class MenuCommands {
-public:
+  public:
     void on(MenuCommand command, std::function<void()> handler) {
         handlers_[command] = std::move(handler);
     }
@@ -45,7 +45,7 @@ public:
         if (it != handlers_.end() && it->second) it->second();
     }
 
-private:
+  private:
     std::unordered_map<MenuCommand, std::function<void()>> handlers_;
 };
 

@@ -7,7 +7,9 @@
 
 namespace quorvi {
 
-QString SkinChooser::skinFolder() { return QDir::currentPath() + QStringLiteral("/皮肤"); }
+QString SkinChooser::skinFolder() {
+    return QDir::currentPath() + QStringLiteral("/皮肤");
+}
 
 void SkinChooser::changeSkin() {
     dialog_.setFilter(QString::fromUtf8(kFilter));

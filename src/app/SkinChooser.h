@@ -12,7 +12,7 @@ class SkinEngine;
 // `通用对话框1`, then the engine is given the skin folder and the dialog's
 // file name, in that order.
 class SkinChooser {
-public:
+  public:
     // The filter this sets stays in force for the shared dialog.
     static constexpr const char* kFilter = "*.she|*.*";
 
@@ -24,7 +24,7 @@ public:
 
     void changeSkin();
 
-private:
+  private:
     QWidget* window_;
     CommonDialog& dialog_;
     SkinEngine& engine_;

@@ -13,7 +13,7 @@ namespace quorvi {
 // wired by MainWindow (they do nothing until wired); the media player is the
 // host widget `播放器1`.
 class VideoEngines {
-public:
+  public:
     using Place = std::function<void(const QRect&)>;
 
     explicit VideoEngines(QWidget* mediaPlayerHost = nullptr) : mediaPlayer_(mediaPlayerHost) {}
@@ -31,7 +31,7 @@ public:
         if (mediaPlayer_) mediaPlayer_->setGeometry(r);
     }
 
-private:
+  private:
     Place flv_;
     Place p2p_;
     QPointer<QWidget> mediaPlayer_;

@@ -7,7 +7,8 @@ namespace quorvi {
 
 WindowDragging::WindowDragging(const MainUi& ui, StartMove startMove, QObject* parent)
     : QObject(parent), ui_(ui), startMove_(std::move(startMove)) {
-    if (!startMove_) startMove_ = [](QWindow* window) { return window && window->startSystemMove(); };
+    if (!startMove_)
+        startMove_ = [](QWindow* window) { return window && window->startSystemMove(); };
     for (QWidget* unit : {static_cast<QWidget*>(ui_.遮掩标签), static_cast<QWidget*>(ui_.画板2),
                           static_cast<QWidget*>(ui_.状态条1), static_cast<QWidget*>(ui_.遮掩便签)})
         unit->installEventFilter(this);

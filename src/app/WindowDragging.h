@@ -13,17 +13,17 @@ namespace quorvi {
 // cover over the status texts moves MainWindow as if its caption were held.
 class WindowDragging : public QObject {
     Q_OBJECT
-public:
+  public:
     // `startMove` hands the move to the window system (QWindow::startSystemMove
     // by default) and answers whether it took it.
     using StartMove = std::function<bool(QWindow*)>;
 
     explicit WindowDragging(const MainUi& ui, StartMove startMove = {}, QObject* parent = nullptr);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     MainUi ui_;
     StartMove startMove_;
 };

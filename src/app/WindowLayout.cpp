@@ -22,9 +22,15 @@ WindowLayout::WindowLayout(const MainUi& ui, VideoEngines& engines, QObject* par
     connect(ui_.分割条, &QPushButton::clicked, this, &WindowLayout::togglePanel);
 }
 
-int WindowLayout::outerWidth() const { return ui_.window->width() + SizeLimiter::kFrameWidth; }
-int WindowLayout::outerHeight() const { return ui_.window->height() + SizeLimiter::kFrameHeight; }
-bool WindowLayout::panelVisible() const { return !ui_.菜单_分组框->isHidden(); }
+int WindowLayout::outerWidth() const {
+    return ui_.window->width() + SizeLimiter::kFrameWidth;
+}
+int WindowLayout::outerHeight() const {
+    return ui_.window->height() + SizeLimiter::kFrameHeight;
+}
+bool WindowLayout::panelVisible() const {
+    return !ui_.菜单_分组框->isHidden();
+}
 
 QRect WindowLayout::videoArea() const {
     const int left = panelVisible() ? 207 : 5;
@@ -50,7 +56,8 @@ void WindowLayout::layout() {
         placeUnit(list, list->x(), list->y(), list->width(), programmeHeight);
 
     const int changelogHeight = panelHeight - ui_.分组框1->y() - 6;
-    placeUnit(ui_.分组框1, ui_.分组框1->x(), ui_.分组框1->y(), ui_.分组框1->width(), changelogHeight);
+    placeUnit(ui_.分组框1, ui_.分组框1->x(), ui_.分组框1->y(), ui_.分组框1->width(),
+              changelogHeight);
     placeUnit(ui_.日志标签, ui_.日志标签->x(), ui_.日志标签->y(), ui_.日志标签->width(),
               changelogHeight - 20);
 

@@ -16,7 +16,7 @@ class EdgeSnapper;
 // frame). The splitter `分割条` folds the left panel away and back.
 class WindowLayout : public QObject {
     Q_OBJECT
-public:
+  public:
     WindowLayout(const MainUi& ui, VideoEngines& engines, QObject* parent = nullptr);
 
     // Edge snapping after moves; without one, moves only lay out.
@@ -43,10 +43,10 @@ public:
     // The seek bar, time label, status label and its cover, from the strip's width.
     void placeStripContents(int stripWidth) const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // Splitter, backdrop, strip and cover for the panel's visibility;
     // `splitterTop` is where a folded panel's splitter goes. Returns the
     // strip's width as computed.

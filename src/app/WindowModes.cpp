@@ -20,8 +20,12 @@ WindowModes::WindowModes(const MainUi& ui, GlobalState& state, WindowLayout& lay
     ui_.遮掩标签->installEventFilter(this);
 }
 
-void WindowModes::showMain() { ui_.window->setVisible(true); }
-void WindowModes::hideMain() { ui_.window->setVisible(false); }
+void WindowModes::showMain() {
+    ui_.window->setVisible(true);
+}
+void WindowModes::hideMain() {
+    ui_.window->setVisible(false);
+}
 
 void WindowModes::setWindowFlag(Qt::WindowType flag, bool on) {
     QWidget* w = ui_.window;
@@ -59,12 +63,13 @@ void WindowModes::enterFullScreen() {
     playShown_ = !ui_.播放按钮->isHidden();
     pauseShown_ = !ui_.暂停按钮->isHidden();
     placeFullScreen();
-    for (QWidget* unit : {static_cast<QWidget*>(ui_.菜单_分组框), static_cast<QWidget*>(ui_.分割条),
-                          static_cast<QWidget*>(ui_.状态条1), static_cast<QWidget*>(ui_.控制_分组框),
-                          static_cast<QWidget*>(ui_.时间标签), static_cast<QWidget*>(ui_.快进滑块条),
-                          static_cast<QWidget*>(ui_.播放按钮), static_cast<QWidget*>(ui_.暂停按钮),
-                          static_cast<QWidget*>(ui_.停止按钮), static_cast<QWidget*>(ui_.标签1),
-                          static_cast<QWidget*>(ui_.音量滑块条)})
+    for (QWidget* unit :
+         {static_cast<QWidget*>(ui_.菜单_分组框), static_cast<QWidget*>(ui_.分割条),
+          static_cast<QWidget*>(ui_.状态条1), static_cast<QWidget*>(ui_.控制_分组框),
+          static_cast<QWidget*>(ui_.时间标签), static_cast<QWidget*>(ui_.快进滑块条),
+          static_cast<QWidget*>(ui_.播放按钮), static_cast<QWidget*>(ui_.暂停按钮),
+          static_cast<QWidget*>(ui_.停止按钮), static_cast<QWidget*>(ui_.标签1),
+          static_cast<QWidget*>(ui_.音量滑块条)})
         unit->setVisible(false);
     state_.normalMode = 0;
 }
@@ -90,10 +95,12 @@ void WindowModes::leaveFullScreen() {
     const QSize saved = state_.savedWindowSize;
     if (saved.width() != 0 && saved.height() != 0) {
         w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-        w->resize(saved.width() - SizeLimiter::kFrameWidth, saved.height() - SizeLimiter::kFrameHeight);
+        w->resize(saved.width() - SizeLimiter::kFrameWidth,
+                  saved.height() - SizeLimiter::kFrameHeight);
         if (const QScreen* screen = w->screen()) {
             const QRect s = screen->geometry();
-            w->move(s.x() + (s.width() - saved.width()) / 2, s.y() + (s.height() - saved.height()) / 2);
+            w->move(s.x() + (s.width() - saved.width()) / 2,
+                    s.y() + (s.height() - saved.height()) / 2);
         }
     }
     setWindowFlag(Qt::FramelessWindowHint, false);
@@ -101,8 +108,9 @@ void WindowModes::leaveFullScreen() {
     // steps below set the final placement.
     state_.normalMode = 1;
 
-    for (QWidget* unit : {static_cast<QWidget*>(ui_.菜单_分组框), static_cast<QWidget*>(ui_.分割条),
-                          static_cast<QWidget*>(ui_.状态条1), static_cast<QWidget*>(ui_.控制_分组框)})
+    for (QWidget* unit :
+         {static_cast<QWidget*>(ui_.菜单_分组框), static_cast<QWidget*>(ui_.分割条),
+          static_cast<QWidget*>(ui_.状态条1), static_cast<QWidget*>(ui_.控制_分组框)})
         unit->setVisible(true);
 
     const int W = layout_.outerWidth();
@@ -131,9 +139,10 @@ void WindowModes::leaveFullScreen() {
         placeStrip();
     }
 
-    for (QWidget* unit : {static_cast<QWidget*>(ui_.时间标签), static_cast<QWidget*>(ui_.快进滑块条),
-                          static_cast<QWidget*>(ui_.停止按钮), static_cast<QWidget*>(ui_.标签1),
-                          static_cast<QWidget*>(ui_.音量滑块条)})
+    for (QWidget* unit :
+         {static_cast<QWidget*>(ui_.时间标签), static_cast<QWidget*>(ui_.快进滑块条),
+          static_cast<QWidget*>(ui_.停止按钮), static_cast<QWidget*>(ui_.标签1),
+          static_cast<QWidget*>(ui_.音量滑块条)})
         unit->setVisible(true);
     ui_.播放按钮->setVisible(playShown_);
     ui_.暂停按钮->setVisible(pauseShown_);

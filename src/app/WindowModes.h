@@ -15,7 +15,7 @@ class WindowLayout;
 // the global state). A double click on the cover `遮掩标签` toggles full screen.
 class WindowModes : public QObject {
     Q_OBJECT
-public:
+  public:
     WindowModes(const MainUi& ui, GlobalState& state, WindowLayout& layout, QAction* onTopItem,
                 QAction* notOnTopItem, QObject* parent = nullptr);
 
@@ -31,10 +31,10 @@ public:
     // window's size after entering (no effect in normal mode).
     void keepFullScreenPlacement();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void enterFullScreen();
     void leaveFullScreen();
     void placeFullScreen();

@@ -10,7 +10,8 @@
 namespace quorvi {
 
 WindowShell::WindowShell(const MainUi& ui, Services& services, GlobalState& state,
-                         CommonDialog& dialog, SectionButtons& sections, Hooks hooks, QObject* parent)
+                         CommonDialog& dialog, SectionButtons& sections, Hooks hooks,
+                         QObject* parent)
     : QObject(parent), engines_(ui.播放器1), skin_(std::move(hooks.applySkin)) {
     layout_ = std::make_unique<WindowLayout>(ui, engines_);
     snapper_ = std::make_unique<EdgeSnapper>(ui.window, ui.判断时钟,
@@ -41,6 +42,8 @@ WindowShell::WindowShell(const MainUi& ui, Services& services, GlobalState& stat
 
 WindowShell::~WindowShell() = default;
 
-void WindowShell::attachSkin() { skin_.SkinH_Attach(); }
+void WindowShell::attachSkin() {
+    skin_.SkinH_Attach();
+}
 
 }  // namespace quorvi

@@ -2,12 +2,12 @@
 #include <QObject>
 #include <memory>
 
+#include "app/ExitPrompt.h"
 #include "app/GlobalState.h"
 #include "app/MainUi.h"
 #include "app/MenuCommands.h"
 #include "app/VideoEngines.h"
 #include "app/WindowDragging.h"
-#include "app/ExitPrompt.h"
 #include "controls/skin/SkinEngine.h"
 #include "platform/Services.h"
 
@@ -26,11 +26,11 @@ class WindowModes;
 // show/hide, always on top, full screen, dragging, and skins.
 class WindowShell : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Hooks {
         ExitPrompt::ExitProgram exitProgram;  // default: QCoreApplication::exit
         WindowDragging::StartMove startMove;  // default: QWindow::startSystemMove
-        SkinEngine::Apply applySkin;  // default: the application's style sheet
+        SkinEngine::Apply applySkin;          // default: the application's style sheet
     };
 
     WindowShell(const MainUi& ui, Services& services, GlobalState& state, CommonDialog& dialog,
@@ -52,7 +52,7 @@ public:
     SkinEngine& skin() { return skin_; }
     SkinChooser& skinChooser() { return *skinChooser_; }
 
-private:
+  private:
     MenuCommands commands_;
     VideoEngines engines_;
     SkinEngine skin_;

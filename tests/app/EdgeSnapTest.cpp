@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/EdgeSnapper.h"
 #include "ShellFixture.h"
+#include "app/EdgeSnapper.h"
 
 using namespace quorvi;
 
@@ -57,7 +57,8 @@ TEST(EdgeSnapTest, EdgesWithin20PixelsSnapAfterTheTimer) {
         // screen's left edge by its 2-pixel frame.)
         ASSERT_TRUE(test::waitUntil([&] {
             return f.window->pos().y() == want.y() && std::abs(f.window->pos().x() - want.x()) <= 2;
-        })) << f.window->pos().x() << "," << f.window->pos().y();
+        })) << f.window->pos().x()
+            << "," << f.window->pos().y();
         // The snap's own moves do not arm the timer again.
         test::waitUntil([] { return false; }, 100);
         EXPECT_FALSE(timer->isActive());

@@ -6,9 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ShellFixture.h"
 #include "app/ExitPrompt.h"
 #include "app/MainMenus.h"
-#include "ShellFixture.h"
 
 using namespace quorvi;
 
@@ -16,7 +16,7 @@ namespace {
 
 // The real process ending of the desktop, without opening a browser.
 class ProcessEndingShell : public DesktopShell {
-public:
+  public:
     void openUrl(const QString& address) override { opened << address; }
     QStringList opened;
 };
@@ -27,7 +27,8 @@ struct FakeProgram {
     QString path;
     explicit FakeProgram(const QString& imageName) {
         QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther |
-                                              QFile::ReadOther | QFile::ExeGroup | QFile::ReadGroup);
+                                              QFile::ReadOther | QFile::ExeGroup |
+                                              QFile::ReadGroup);
         path = dir.path() + "/" + imageName;
         QFile::copy("/bin/sleep", path);
         QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOther | QFile::ExeGroup |
@@ -53,7 +54,9 @@ void expectTheExitBox(const test::DialogsDouble& dialogs, const QString& siteBas
     ASSERT_EQ(dialogs.messages().size(), 1);
     const MessageBoxRequest& box = dialogs.messages().first();
     EXPECT_EQ(box.title, QStringLiteral("QUORVI提醒："));
-    EXPECT_EQ(box.text, QStringLiteral("你要确退出吗？\r\n选择‘是’退出程序\r\n选择‘否’托盘程序\r\n官网：") + siteBase);
+    EXPECT_EQ(box.text,
+              QStringLiteral("你要确退出吗？\r\n选择‘是’退出程序\r\n选择‘否’托盘程序\r\n官网：") +
+                  siteBase);
     EXPECT_EQ(box.buttons, MsgButtons::YesNo);
     EXPECT_EQ(box.icon, MsgIcon::Question);
     EXPECT_TRUE(box.systemModal);

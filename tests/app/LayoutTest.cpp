@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/WindowLayout.h"
 #include "ShellFixture.h"
+#include "app/WindowLayout.h"
 
 using namespace quorvi;
 
@@ -13,7 +13,7 @@ struct Placed {
 };
 
 Placed placed(const MainUi& ui) {
-    return {ui.菜单_分组框->geometry(), ui.分割条->geometry(),   ui.画板2->geometry(),
+    return {ui.菜单_分组框->geometry(), ui.分割条->geometry(),      ui.画板2->geometry(),
             ui.遮掩标签->geometry(),    ui.控制_分组框->geometry(), ui.快进滑块条->geometry(),
             ui.时间标签->geometry(),    ui.状态标签->geometry(),    ui.遮掩便签->geometry()};
 }
@@ -33,7 +33,7 @@ void expectPlaced(const Placed& got, const Placed& want) {
 struct Case {
     const char* what;
     QSize before;  // outer size when the panel is folded (empty: never folded)
-    QSize outer;  // outer size W × H laid out last
+    QSize outer;   // outer size W × H laid out last
     Placed want;
 };
 
@@ -116,9 +116,11 @@ TEST(LayoutTest, PanelListsFollowThePanelHeight) {
     // The other two category lists take the HD list's place exactly (left 7, not 8).
     EXPECT_EQ(ui.流媒体地区列表框->geometry(), ui.高清地区列表框->geometry());
     EXPECT_EQ(ui.电影节目列表框->geometry(), ui.高清地区列表框->geometry());
-    for (QWidget* list : {static_cast<QWidget*>(ui.节目列表框), static_cast<QWidget*>(ui.节目列表框电影),
-                          static_cast<QWidget*>(ui.节目列表框流媒体)})
-        EXPECT_EQ(list->geometry(), QRect(70, 146, 122, 510 - 212)) << list->objectName().toStdString();
+    for (QWidget* list :
+         {static_cast<QWidget*>(ui.节目列表框), static_cast<QWidget*>(ui.节目列表框电影),
+          static_cast<QWidget*>(ui.节目列表框流媒体)})
+        EXPECT_EQ(list->geometry(), QRect(70, 146, 122, 510 - 212))
+            << list->objectName().toStdString();
     EXPECT_EQ(ui.分组框1->geometry(), QRect(5, 148, 187, 510 - 214));
     EXPECT_EQ(ui.日志标签->geometry(), QRect(12, 18, 162, 510 - 214 - 20));
 }

@@ -3,9 +3,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include "ShellFixture.h"
 #include "app/MainMenus.h"
 #include "app/WindowModes.h"
-#include "ShellFixture.h"
 
 using namespace quorvi;
 
@@ -49,9 +49,10 @@ TEST(MenusTest, ContextMenuItemsInOrderRunTheirCommands) {
     MenusFixture f;
     const QMenu* menu = f.menus.contextMenu();
     EXPECT_EQ(menu->objectName(), QStringLiteral("右键菜单"));
-    EXPECT_EQ(items(menu), (QStringList{"播放", "暂停", "停止", "-", "全屏(是/否)", "窗口置顶", "取消置顶", "-",
-                                        "节目列表", "GIF图片录制", "-", "更换皮肤", "皮肤下载", "定时关机", "-",
-                                        "节目报错", "打开本地文件", "给予赞助", "关于我们"}));
+    EXPECT_EQ(items(menu),
+              (QStringList{"播放", "暂停", "停止", "-", "全屏(是/否)", "窗口置顶", "取消置顶", "-",
+                           "节目列表", "GIF图片录制", "-", "更换皮肤", "皮肤下载", "定时关机", "-",
+                           "节目报错", "打开本地文件", "给予赞助", "关于我们"}));
     // The two items of the always-on-top mode are checked items; not on top at start.
     EXPECT_TRUE(f.menus.onTopItem()->isCheckable());
     EXPECT_FALSE(f.menus.onTopItem()->isChecked());
@@ -63,29 +64,29 @@ TEST(MenusTest, ContextMenuItemsInOrderRunTheirCommands) {
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) a->trigger();
     EXPECT_EQ(f.ran, expected);
-
 }
 
 TEST(MenusTest, TrayMenuItemsInOrderAndSectionsShowTheWindowAfterwards) {
     MenusFixture f;
     const QMenu* menu = f.menus.trayMenu();
     EXPECT_EQ(menu->objectName(), QStringLiteral("托盘菜单"));
-    EXPECT_EQ(items(menu), (QStringList{"显示主页面", "隐藏主页面", "-", "节目列表>", "GIF图片录制", "更换皮肤",
-                                        "皮肤下载", "定时关机", "-", "节目报错", "打开本地文件", "给予赞助",
-                                        "关于我们", "-", "退出"}));
+    EXPECT_EQ(items(menu), (QStringList{"显示主页面", "隐藏主页面", "-", "节目列表>", "GIF图片录制",
+                                        "更换皮肤", "皮肤下载", "定时关机", "-", "节目报错",
+                                        "打开本地文件", "给予赞助", "关于我们", "-", "退出"}));
     for (QAction* a : menu->actions())
         if (!a->isSeparator() && !a->menu()) a->trigger();
-    EXPECT_EQ(f.ran, (QList<C>{C::ShowMain, C::HideMain, C::GifRecorder, C::ChangeSkin, C::SkinDownload,
-                               C::TimedShutdown, C::Report, C::OpenLocalFile, C::Sponsor, C::About,
-                               C::Exit}));
+    EXPECT_EQ(f.ran, (QList<C>{C::ShowMain, C::HideMain, C::GifRecorder, C::ChangeSkin,
+                               C::SkinDownload, C::TimedShutdown, C::Report, C::OpenLocalFile,
+                               C::Sponsor, C::About, C::Exit}));
 
     const QMenu* sections = item(menu, "节目列表")->menu();
     ASSERT_NE(sections, nullptr);
-    EXPECT_EQ(items(sections), (QStringList{"高清网络电视", "流媒体电视", "在线电影点播", "优酷视频播放"}));
+    EXPECT_EQ(items(sections),
+              (QStringList{"高清网络电视", "流媒体电视", "在线电影点播", "优酷视频播放"}));
     f.ran.clear();
     for (QAction* a : sections->actions()) a->trigger();
-    EXPECT_EQ(f.ran, (QList<C>{C::SectionHdTv, C::ShowMain, C::SectionStreamTv, C::ShowMain, C::SectionFilms,
-                               C::ShowMain, C::SectionVideoSite, C::ShowMain}));
+    EXPECT_EQ(f.ran, (QList<C>{C::SectionHdTv, C::ShowMain, C::SectionStreamTv, C::ShowMain,
+                               C::SectionFilms, C::ShowMain, C::SectionVideoSite, C::ShowMain}));
 }
 
 TEST(MenusTest, UnwiredCommandsDoNothing) {
@@ -105,7 +106,8 @@ TEST(MenusTest, RightPressOverTheVideoAreaAndEveryTrayEventPopUpTheMenus) {
     f.window->show();
     ASSERT_TRUE(test::waitUntil([&] { return f.window->isVisible(); }));
 
-    for (QWidget* unit : {static_cast<QWidget*>(f.ui.遮掩标签), static_cast<QWidget*>(f.ui.画板2)}) {
+    for (QWidget* unit :
+         {static_cast<QWidget*>(f.ui.遮掩标签), static_cast<QWidget*>(f.ui.画板2)}) {
         SCOPED_TRACE(unit->objectName().toStdString());
         QTest::mousePress(unit, Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_TRUE(test::waitUntil([&] { return f.menus.contextMenu()->isVisible(); }));

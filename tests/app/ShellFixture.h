@@ -35,7 +35,10 @@ struct ShellFixture {
     ShellFixture() {
         WindowShell::Hooks hooks;
         hooks.exitProgram = [this](int code) { exitCodes << code; };
-        hooks.startMove = [this](QWindow*) { ++systemMoves; return true; };
+        hooks.startMove = [this](QWindow*) {
+            ++systemMoves;
+            return true;
+        };
         hooks.applySkin = [this](const QString& sheet) { styleSheets << sheet; };
         shell = std::make_unique<WindowShell>(ui, ts.services, state, dialog, sections, hooks);
         shell->engines().setFlvPlacement([this](const QRect& r) { flvPlaced << r; });

@@ -3,20 +3,22 @@
 #include <QScreen>
 #include <QTest>
 
+#include "ShellFixture.h"
 #include "app/MainMenus.h"
 #include "app/WindowModes.h"
-#include "ShellFixture.h"
 
 using namespace quorvi;
 
 namespace {
 
 QList<QWidget*> hiddenInFullScreen(const MainUi& ui) {
-    return {ui.菜单_分组框, ui.分割条,   ui.状态条1, ui.控制_分组框, ui.时间标签, ui.快进滑块条,
-            ui.播放按钮,    ui.暂停按钮, ui.停止按钮, ui.标签1,      ui.音量滑块条};
+    return {ui.菜单_分组框, ui.分割条,   ui.状态条1,  ui.控制_分组框, ui.时间标签,  ui.快进滑块条,
+            ui.播放按钮,    ui.暂停按钮, ui.停止按钮, ui.标签1,       ui.音量滑块条};
 }
 
-void settle() { test::waitUntil([] { return false; }, 50); }
+void settle() {
+    test::waitUntil([] { return false; }, 50);
+}
 
 TEST(WindowModesTest, FullScreenFromNormalAndBack) {
     test::ShellFixture f;
@@ -40,7 +42,8 @@ TEST(WindowModesTest, FullScreenFromNormalAndBack) {
     EXPECT_EQ(f.ui.播放器1->geometry(), whole);
     EXPECT_EQ(f.flvPlaced.last(), QRect(0, 0, 0, 0));
     EXPECT_EQ(f.p2pPlaced.last(), QRect(0, 0, 0, 0));
-    for (QWidget* unit : hiddenInFullScreen(f.ui)) EXPECT_TRUE(unit->isHidden()) << unit->objectName().toStdString();
+    for (QWidget* unit : hiddenInFullScreen(f.ui))
+        EXPECT_TRUE(unit->isHidden()) << unit->objectName().toStdString();
     EXPECT_FALSE(f.ui.画板2->isHidden());
     EXPECT_FALSE(f.ui.遮掩标签->isHidden());
 
@@ -58,7 +61,8 @@ TEST(WindowModesTest, FullScreenFromNormalAndBack) {
     ASSERT_TRUE(test::waitUntil([&] { return f.window->size() == QSize(918, 470); }));
     settle();
     const QRect screenRect = f.window->screen()->geometry();
-    EXPECT_EQ(f.window->pos(), QPoint((screenRect.width() - 928) / 2, (screenRect.height() - 510) / 2));
+    EXPECT_EQ(f.window->pos(),
+              QPoint((screenRect.width() - 928) / 2, (screenRect.height() - 510) / 2));
     EXPECT_FALSE(f.ui.菜单_分组框->isHidden());
     EXPECT_EQ(f.ui.分割条->geometry(), QRect(200, 0, 5, 460));
     EXPECT_EQ(f.ui.遮掩标签->geometry(), QRect(207, 0, 709, 390));
@@ -100,14 +104,16 @@ TEST(WindowModesTest, FullScreenFromMaximisedRestoresAnEarlierSavedSizeCentred) 
     f.shell->modes().toggleFullScreen();
     ASSERT_TRUE(test::waitUntil([&] { return f.window->size() == QSize(690, 360); }));
     f.window->showMaximized();
-    ASSERT_TRUE(test::waitUntil([&] { return f.window->windowState().testFlag(Qt::WindowMaximized); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return f.window->windowState().testFlag(Qt::WindowMaximized); }));
     f.shell->modes().toggleFullScreen();
     EXPECT_EQ(f.state.savedWindowSize, QSize(700, 400));  // kept, not overwritten
     f.shell->modes().toggleFullScreen();
     EXPECT_FALSE(f.window->windowState().testFlag(Qt::WindowMaximized));
     ASSERT_TRUE(test::waitUntil([&] { return f.window->size() == QSize(690, 360); }));
     const QRect screenRect = f.window->screen()->geometry();
-    EXPECT_EQ(f.window->pos(), QPoint((screenRect.width() - 700) / 2, (screenRect.height() - 400) / 2));
+    EXPECT_EQ(f.window->pos(),
+              QPoint((screenRect.width() - 700) / 2, (screenRect.height() - 400) / 2));
 }
 
 TEST(WindowModesTest, FullScreenWithNoEngineParksThemAll) {
@@ -124,8 +130,9 @@ TEST(WindowModesTest, FullScreenWithNoEngineParksThemAll) {
 TEST(WindowModesTest, LeftPressDragsTheWindowByItsUnits) {
     test::ShellFixture f;
     f.showAt(928, 510);
-    for (QWidget* unit : {static_cast<QWidget*>(f.ui.遮掩标签), static_cast<QWidget*>(f.ui.画板2),
-                          static_cast<QWidget*>(f.ui.状态条1), static_cast<QWidget*>(f.ui.遮掩便签)}) {
+    for (QWidget* unit :
+         {static_cast<QWidget*>(f.ui.遮掩标签), static_cast<QWidget*>(f.ui.画板2),
+          static_cast<QWidget*>(f.ui.状态条1), static_cast<QWidget*>(f.ui.遮掩便签)}) {
         SCOPED_TRACE(unit->objectName().toStdString());
         const int before = f.systemMoves;
         QTest::mousePress(unit, Qt::LeftButton, {}, QPoint(2, 2));

@@ -20,7 +20,7 @@ QPushButton:pressed { background-color: #c3d6ef; }
 QPushButton:flat { background: transparent; border: none; }
 QPushButton#分割条 { background-color: #9fb6d6; border: none; border-radius: 0; }
 QListWidget, QTreeView { background-color: #ffffff; border: 1px solid #9fb6d6; selection-background-color: #3d7bd6; }
-QLineEdit { background: transparent; color: #16365f; }
+QGroupBox QLineEdit { background: transparent; color: #16365f; border: none; }
 QMenu { background-color: #f7faff; border: 1px solid #8aa7cf; }
 QMenu::item:selected { background-color: #3d7bd6; color: #ffffff; }
 )";
@@ -28,9 +28,11 @@ QMenu::item:selected { background-color: #3d7bd6; color: #ffffff; }
 }  // namespace
 
 SkinEngine::SkinEngine(Apply apply) : apply_(std::move(apply)) {
-    if (!apply_) apply_ = [](const QString& sheet) {
-        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(sheet);
-    };
+    if (!apply_)
+        apply_ = [](const QString& sheet) {
+            if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+                app->setStyleSheet(sheet);
+        };
 }
 
 const SkinFile& SkinEngine::defaultSkin() {

@@ -12,22 +12,23 @@ namespace quorvi {
 // and 0 when nothing changed (a folder, an empty path, a file that is not a
 // skin).
 class SkinEngine {
-public:
+  public:
     using Apply = std::function<void(const QString& styleSheet)>;
 
     // `apply` sets the style sheet (the application's, by default).
     explicit SkinEngine(Apply apply = {});
+    virtual ~SkinEngine() = default;
 
     static const SkinFile& defaultSkin();
 
-    int SkinH_Attach();
+    virtual int SkinH_Attach();
     // `password` is accepted for skins that would need one; QUORVI skins do not.
-    int SkinH_Attach_Ex(const QString& path, const QString& password);
+    virtual int SkinH_Attach_Ex(const QString& path, const QString& password);
 
     // The skin in use (empty name before any attach).
     const SkinFile& current() const { return current_; }
 
-private:
+  private:
     void use(const SkinFile& skin);
 
     Apply apply_;

@@ -34,7 +34,8 @@ std::optional<SkinFile> SkinFile::parse(const QByteArray& bytes) {
         if (colon < 0) continue;
         const QString key = trimmed.left(colon).trimmed();
         const QString value = trimmed.mid(colon + 1).trimmed();
-        if (key == QStringLiteral("名称") || key.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
+        if (key == QStringLiteral("名称") ||
+            key.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
             skin.name = value;
         else if (key == QStringLiteral("作者") ||
                  key.compare(QLatin1String("author"), Qt::CaseInsensitive) == 0)
