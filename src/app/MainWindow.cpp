@@ -17,7 +17,7 @@ namespace quorvi {
 // Start-up steps as this program runs them; steps that belong to features not
 // wired here yet do nothing.
 class MainWindow::Startup : public StartupSteps {
-  public:
+public:
     explicit Startup(MainWindow& w) : w_(w) {}
     void addTrayIcon() override {
         if (w_.services_.tray) w_.services_.tray->add(appIcon(), kTrayToolTip);
@@ -44,7 +44,7 @@ class MainWindow::Startup : public StartupSteps {
             [&state](const QString& version) { state.version = version; });
     }
 
-  private:
+private:
     MainWindow& w_;
 };
 
@@ -66,6 +66,12 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     catalogue_ = std::make_unique<Catalogue>(catalogueUnits(ui_), services_.settings.siteBase,
                                              *services_.dialogs);
     shell_ = std::make_unique<WindowShell>(ui_, services_, state_, commonDialog_, *sections_);
+    MenuCommands& menu = shell_->commands();
+    menu.on(MenuCommand::TimedShutdown, [this] { shutdown_->open(); });
+    menu.on(MenuCommand::Report, [this] { siteServices_->openReport(); });
+    menu.on(MenuCommand::About, [this] { siteServices_->openAbout(); });
+    menu.on(MenuCommand::Sponsor, [this] { siteServices_->openSponsorPage(); });
+    menu.on(MenuCommand::SkinDownload, [this] { siteServices_->openSkinDownloadPage(); });
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

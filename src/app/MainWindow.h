@@ -22,7 +22,7 @@ class WindowShell;
 // it works on, and runs the start-up sequence once.
 class MainWindow : public QWidget {
     Q_OBJECT
-  public:
+public:
     MainWindow(Services& services, GlobalState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -43,7 +43,7 @@ class MainWindow : public QWidget {
     ShutdownController& shutdown() { return *shutdown_; }
     GifRecorderTool& gifRecorder() { return *gifRecorder_; }
 
-  private:
+private:
     class Startup;
 
     Services& services_;

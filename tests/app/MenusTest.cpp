@@ -5,7 +5,13 @@
 
 #include "ShellFixture.h"
 #include "app/MainMenus.h"
+#include "app/MainWindow.h"
 #include "app/WindowModes.h"
+#include "services/AboutWindow.h"
+#include "services/ReportWindow.h"
+#include "services/SiteServices.h"
+#include "tools/ShutdownController.h"
+#include "tools/ShutdownWindow.h"
 
 using namespace quorvi;
 
@@ -162,6 +168,38 @@ TEST(MenusTest, ShowHideSectionsAndAlwaysOnTopFromTheMenus) {
     EXPECT_FALSE(onTop->isChecked());
     EXPECT_TRUE(notOnTop->isChecked());
     EXPECT_TRUE(f.window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowMenusTest, LandedFeaturesAnswerTheirMenuItems) {
+    test::TestServices ts;
+    GlobalState state;
+    MainWindow w(ts.services, state);
+    QMenu* context = w.shell().menus().contextMenu();
+    QMenu* tray = w.shell().menus().trayMenu();
+
+    item(context, "给予赞助")->trigger();
+    item(tray, "皮肤下载")->trigger();
+    EXPECT_EQ(ts.shell->opened, (QStringList{ts.services.settings.siteBase + "/zizhu.html",
+                                             ts.services.settings.siteBase + "/xiazai.html"}));
+
+    item(context, "关于我们")->trigger();
+    ASSERT_NE(w.siteServices().aboutWindow(), nullptr);
+    EXPECT_TRUE(w.siteServices().aboutWindow()->isVisible());
+    w.siteServices().aboutWindow()->close();
+
+    item(tray, "节目报错")->trigger();
+    ASSERT_NE(w.siteServices().reportWindow(), nullptr);
+    EXPECT_TRUE(w.siteServices().reportWindow()->isVisible());
+    w.siteServices().reportWindow()->close();
+
+    item(context, "定时关机")->trigger();
+    ASSERT_NE(w.shutdown().window(), nullptr);
+    EXPECT_TRUE(w.shutdown().window()->isVisible());
+    w.shutdown().window()->close();
 }
 
 }  // namespace
