@@ -68,6 +68,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     shell_ = std::make_unique<WindowShell>(ui_, services_, state_, commonDialog_, *sections_);
     MenuCommands& menu = shell_->commands();
     menu.on(MenuCommand::TimedShutdown, [this] { shutdown_->open(); });
+    menu.on(MenuCommand::GifRecorder, [this] { gifRecorder_->open(); });
     menu.on(MenuCommand::Report, [this] { siteServices_->openReport(); });
     menu.on(MenuCommand::About, [this] { siteServices_->openAbout(); });
     menu.on(MenuCommand::Sponsor, [this] { siteServices_->openSponsorPage(); });

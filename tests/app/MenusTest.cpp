@@ -196,6 +196,10 @@ TEST(MainWindowMenusTest, LandedFeaturesAnswerTheirMenuItems) {
     EXPECT_TRUE(w.siteServices().reportWindow()->isVisible());
     w.siteServices().reportWindow()->close();
 
+    // The recorder asks first (unanswered here: nothing opens).
+    item(tray, "GIF图片录制")->trigger();
+    EXPECT_EQ(ts.dialogs->messages().size(), 1);
+
     item(context, "定时关机")->trigger();
     ASSERT_NE(w.shutdown().window(), nullptr);
     EXPECT_TRUE(w.shutdown().window()->isVisible());
