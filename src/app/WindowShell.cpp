@@ -14,7 +14,7 @@ WindowShell::WindowShell(const MainUi& ui, Services& services, GlobalState& stat
                          QObject* parent)
     : QObject(parent), engines_(ui.播放器1), skin_(std::move(hooks.applySkin)) {
     engines_.setFlvPlacement([&state](const QRect& r) {
-        state.flvPlayer.flashControl().Move(r.x(), r.y(), r.width(), r.height());
+        state.flvPlayer.Move(r.x(), r.y(), r.width(), r.height());
     });
     engines_.setP2pPlacement(
         [&state](const QRect& r) { state.qvodControl.Move(r.x(), r.y(), r.width(), r.height()); });
