@@ -58,6 +58,11 @@ void WindowModes::enterFullScreen() {
         state_.savedWindowSize = QSize(layout_.outerWidth(), layout_.outerHeight());
 
     setWindowFlag(Qt::FramelessWindowHint, true);
+    // The screen's area first, for a window system without a window manager
+    // to maximise it; a window manager then maximises it to the same place.
+    if (!w->windowState().testFlag(Qt::WindowMaximized)) {
+        if (const QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
+    }
     w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 
     playShown_ = !ui_.播放按钮->isHidden();
@@ -146,6 +151,10 @@ void WindowModes::leaveFullScreen() {
         unit->setVisible(true);
     ui_.播放按钮->setVisible(playShown_);
     ui_.暂停按钮->setVisible(pauseShown_);
+    // The size changes above laid the window out while the panel was still
+    // hidden, which leaves the strip under the panel when no player is in
+    // the video area; lay it out once more for the panel now shown.
+    layout_.layout();
 }
 
 bool WindowModes::eventFilter(QObject* watched, QEvent* event) {

@@ -67,6 +67,7 @@ TEST(WindowModesTest, FullScreenFromNormalAndBack) {
     EXPECT_EQ(f.ui.分割条->geometry(), QRect(200, 0, 5, 460));
     EXPECT_EQ(f.ui.遮掩标签->geometry(), QRect(207, 0, 709, 390));
     EXPECT_EQ(f.ui.播放器1->geometry(), QRect(207, 0, 709, 390));
+    EXPECT_EQ(f.ui.控制_分组框->geometry(), QRect(207, 390, 709, 60));
     EXPECT_EQ(f.ui.快进滑块条->geometry().width(), f.ui.控制_分组框->width() - 16);
     for (QWidget* unit : hiddenInFullScreen(f.ui)) {
         if (unit != f.ui.暂停按钮) {
@@ -92,6 +93,8 @@ TEST(WindowModesTest, FullScreenFromMaximisedStaysMaximisedWithoutASavedSize) {
     settle();
     EXPECT_FALSE(f.ui.菜单_分组框->isHidden());
     EXPECT_FALSE(f.ui.控制_分组框->isHidden());
+    // With no player in the video area the strip stands beside the panel, not under it.
+    EXPECT_EQ(f.ui.控制_分组框->x(), 207);
     // Both transport buttons were seen before, both are seen after.
     EXPECT_FALSE(f.ui.播放按钮->isHidden());
     EXPECT_FALSE(f.ui.暂停按钮->isHidden());
