@@ -76,6 +76,7 @@ void WindowModes::enterFullScreen() {
           static_cast<QWidget*>(ui_.停止按钮), static_cast<QWidget*>(ui_.标签1),
           static_cast<QWidget*>(ui_.音量滑块条)})
         unit->setVisible(false);
+    placedFullScreen_ = true;
     state_.normalMode = 0;
 }
 
@@ -92,7 +93,8 @@ void WindowModes::placeFullScreen() {
 }
 
 void WindowModes::keepFullScreenPlacement() {
-    if (state_.normalMode == 0) placeFullScreen();
+    // Only after entering: the flag also reads 0 before start-up has set it.
+    if (placedFullScreen_) placeFullScreen();
 }
 
 void WindowModes::leaveFullScreen() {
@@ -108,6 +110,7 @@ void WindowModes::leaveFullScreen() {
                     s.y() + (s.height() - saved.height()) / 2);
         }
     }
+    placedFullScreen_ = false;
     setWindowFlag(Qt::FramelessWindowHint, false);
     // Size changes from here on lay the window out as in normal mode; the
     // steps below set the final placement.

@@ -25,7 +25,7 @@ class WindowModes : public QObject {
     bool onTop() const;
 
     void toggleFullScreen();
-    bool fullScreen() const { return state_.normalMode == 0; }
+    bool fullScreen() const { return placedFullScreen_; }
 
     // Keeps the full-screen placement when the window system changes the
     // window's size after entering (no effect in normal mode).
@@ -49,6 +49,8 @@ class WindowModes : public QObject {
     // Which of the play and pause buttons were visible on entering full screen.
     bool playShown_ = true;
     bool pauseShown_ = true;
+    // Between entering and leaving full screen.
+    bool placedFullScreen_ = false;
 };
 
 }  // namespace quorvi

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "app/MainWindow.h"
 #include "app/WindowLayout.h"
 
 using namespace quorvi;
@@ -167,6 +168,24 @@ TEST(LayoutTest, ProgrammeListMenuItemTogglesThePanel) {
     f.shell->commands().run(MenuCommand::ProgrammeList);
     EXPECT_FALSE(f.ui.菜单_分组框->isHidden());
     EXPECT_EQ(f.ui.画板2->geometry(), QRect(207, 0, 709, 390));
+}
+
+}  // namespace
+
+namespace {
+
+// MainWindow is shown before its start-up sequence has set the normal-mode
+// flag: the layout is the normal one and the cover leaves the panel free.
+TEST(LayoutTest, WindowShownBeforeStartUpIsLaidOutNormally) {
+    test::TestServices ts;
+    GlobalState state;
+    MainWindow w(ts.services, state);
+    w.show();
+    ASSERT_TRUE(test::waitUntil([&] { return w.isVisible(); }));
+    EXPECT_EQ(w.ui().遮掩标签->geometry(), QRect(207, 0, 709, 390));
+    EXPECT_EQ(w.ui().画板2->geometry(), QRect(207, 0, 709, 390));
+    w.startUp();
+    EXPECT_EQ(w.ui().遮掩标签->geometry(), QRect(207, 0, 709, 390));
 }
 
 }  // namespace
