@@ -181,7 +181,7 @@ TEST_F(CategoryLoad, SlowPageIsFilledByRefreshWithoutNavigatingAgain) {
     loadFully(Section::HdTv, "/gaoqingtuijian.html");
     server.put("/gaoqingweishi.html",
                {anchorPage({{"Slow one", "s1.flv"}, {"Slow two", "s2.flv"}}).toUtf8(),
-                "text/html; charset=utf-8", 3500});
+                "text/html; charset=utf-8", 6000});
     loadFully(Section::HdTv, "/gaoqingweishi.html");
     // Both walks ran before the page came: the list holds the document the browser had.
     EXPECT_EQ(list(Section::HdTv).rowCount(), 3);

@@ -4,6 +4,8 @@
 
 #include <QListWidget>
 #include <QSet>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "app/MainWindow.h"
 #include "catalogue/Catalogue.h"
@@ -125,6 +127,13 @@ TEST_F(CategoryChoice, ListBoxesHoldTheCaptionsInTableOrder) {
         for (int i = 0; i < b.box->count(); ++i) EXPECT_EQ(b.box->item(i)->text(), captions[i]);
         EXPECT_EQ(b.box->selectionMode(), QAbstractItemView::SingleSelection);
     }
+}
+
+TEST_F(CategoryChoice, CatalogueBrowserIsNeverShownNorHeard) {
+    WebBrowser& browser = window->catalogue().browser();
+    EXPECT_EQ(browser.parent(), ui().WebBrowser1);
+    EXPECT_EQ(QWebEngineView::forPage(browser.page()), nullptr);
+    EXPECT_TRUE(browser.page()->isAudioMuted());
 }
 
 TEST_F(CategoryChoice, ChoosingWritesThePageAddressAndLoadsNothing) {
