@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include <QCoreApplication>
+
 namespace quorvi {
 
 Services makeDesktopServices(const Settings& settings) {
@@ -10,7 +12,9 @@ Services makeDesktopServices(const Settings& settings) {
         HttpTimeouts{settings.httpConnectTimeoutMs, settings.httpTotalTimeoutMs});
     s.mail = std::make_shared<CurlMail>(mailAccountFrom(settings));
     s.shell = std::make_shared<DesktopShell>();
-    s.registry = std::make_shared<EmptyRegistry>();
+    // Installable components live in the `controls` folder beside the program.
+    s.registry = std::make_shared<DesktopRegistry>(QCoreApplication::applicationDirPath() +
+                                                   QStringLiteral("/controls"));
     s.screen = std::make_shared<DesktopScreen>();
     s.tray = std::make_shared<SystemTray>();
     s.power = std::make_shared<LogindPower>();

@@ -1,0 +1,41 @@
+#include "controls/MediaLinks.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace quorvi {
+
+namespace {
+
+const QStringList& networkSchemes() {
+    static const QStringList schemes = {
+        QStringLiteral("http"),   QStringLiteral("https"),  QStringLiteral("rtmp"),
+        QStringLiteral("rtmps"),  QStringLiteral("rtmpe"),  QStringLiteral("rtmpt"),
+        QStringLiteral("rtmpte"), QStringLiteral("rtmpts"), QStringLiteral("rtsp"),
+        QStringLiteral("rtsps"),  QStringLiteral("mms"),    QStringLiteral("mmsh"),
+        QStringLiteral("mmst"),
+    };
+    return schemes;
+}
+
+}  // namespace
+
+bool isNetworkMediaLink(const QString& address) {
+    const qsizetype sep = address.indexOf(QLatin1String("://"));
+    if (sep <= 0) return false;
+    // Something must follow the "//": a host at least.
+    if (address.size() <= sep + 3) return false;
+    // No control characters: libmpv and the server see exactly this text.
+    for (QChar c : address)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    const QString scheme = address.left(sep);
+    return networkSchemes().contains(scheme, Qt::CaseInsensitive);
+}
+
+bool isLocalMediaFile(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/'))) return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+}  // namespace quorvi

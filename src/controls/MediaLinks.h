@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+namespace quorvi {
+
+// Whether an address that came from outside (a catalogue page, a decoded
+// private link, a movie variable) may be handed to a player: only network
+// streams are, by their scheme (http, https, the rtmp family, rtsp, the mms
+// family), compared case-insensitively, with something after "//". Anything
+// else (file:, av:, lavfi:, edl:, memory:, a bare path, an empty text) is
+// unplayable. Local files reach a player only from the file dialog.
+bool isNetworkMediaLink(const QString& address);
+
+// An absolute path of an existing regular file, as the open-file dialog gives
+// it (not a URL).
+bool isLocalMediaFile(const QString& path);
+
+}  // namespace quorvi

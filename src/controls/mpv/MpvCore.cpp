@@ -1,0 +1,344 @@
+#include "controls/mpv/MpvCore.h"
+
+#include <mpv/client.h>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <clocale>
+#include <vector>
+
+namespace quorvi {
+
+MpvOptions MpvOptions::forThisProcess() {
+    MpvOptions o;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) o.video = false;
+    if (qgetenv("QUORVI_MPV_VO") == "null") o.video = false;
+    if (qgetenv("QUORVI_MPV_AO") == "null") o.audio = false;
+    return o;
+}
+
+namespace {
+
+// Reply ids of the observed properties.
+enum Observed : uint64_t {
+    kTimePos = 1,
+    kDuration,
+    kPause,
+    kPausedForCache,
+    kBuffering,
+    kCacheState,
+    kTitle,
+    kWidth,
+    kHeight,
+};
+
+struct ObservedProperty {
+    Observed id;
+    const char* name;
+    mpv_format format;
+};
+
+constexpr ObservedProperty kObserved[] = {
+    {kTimePos, "time-pos", MPV_FORMAT_DOUBLE},
+    {kDuration, "duration", MPV_FORMAT_DOUBLE},
+    {kPause, "pause", MPV_FORMAT_FLAG},
+    {kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG},
+    {kBuffering, "cache-buffering-state", MPV_FORMAT_INT64},
+    {kCacheState, "demuxer-cache-state", MPV_FORMAT_NODE},
+    {kTitle, "media-title", MPV_FORMAT_STRING},
+    {kWidth, "width", MPV_FORMAT_INT64},
+    {kHeight, "height", MPV_FORMAT_INT64},
+};
+
+const mpv_node* mapValue(const mpv_node& map, const char* key) {
+    if (map.format != MPV_FORMAT_NODE_MAP || !map.u.list) return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i)
+        if (qstrcmp(map.u.list->keys[i], key) == 0) return &map.u.list->values[i];
+    return nullptr;
+}
+
+double nodeDouble(const mpv_node* n) {
+    if (!n) return 0;
+    if (n->format == MPV_FORMAT_DOUBLE) return n->u.double_;
+    if (n->format == MPV_FORMAT_INT64) return static_cast<double>(n->u.int64);
+    return 0;
+}
+
+}  // namespace
+
+// An event copied out of libmpv's buffer: the buffer is only valid until the
+// next mpv_wait_event, and a signal handler may run a nested drain.
+struct MpvCore::Event {
+    mpv_event_id id = MPV_EVENT_NONE;
+    uint64_t reply = 0;
+    bool hasValue = false;
+    double number = 0;
+    bool flag = false;
+    QString text;
+    double cacheEnd = 0;
+    bool cacheEof = false;
+    double inputRate = 0;
+    int endReason = 0;
+    int endError = 0;
+    int64_t entry = 0;
+};
+
+MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), options_(options) {
+    // libmpv refuses to start under a locale whose decimal point is not '.'.
+    std::setlocale(LC_NUMERIC, "C");
+    handle_ = mpv_create();
+    if (!handle_) return;
+    // Nothing of the user's own mpv set-up is read, nothing is printed, and
+    // nothing is fetched or run beyond the stream itself.
+    setOption("config", QStringLiteral("no"));
+    setOption("load-scripts", QStringLiteral("no"));
+    setOption("ytdl", QStringLiteral("no"));
+    setOption("terminal", QStringLiteral("no"));
+    setOption("input-default-bindings", QStringLiteral("no"));
+    setOption("input-vo-keyboard", QStringLiteral("no"));
+    setOption("osc", QStringLiteral("no"));
+    setOption("load-stats-overlay", QStringLiteral("no"));
+    setOption("load-osd-console", QStringLiteral("no"));
+    setOption("load-unsafe-playlists", QStringLiteral("no"));
+    setOption("sub-auto", QStringLiteral("no"));
+    setOption("audio-display", QStringLiteral("no"));
+    setOption("hwdec", QStringLiteral("no"));
+    setOption("idle", QStringLiteral("yes"));
+    setOption("keep-open", QStringLiteral("no"));
+    // A network stream starts only once a little of it is fetched, and its
+    // progress is reported as buffering.
+    setOption("cache-pause-initial", QStringLiteral("yes"));
+    setOption("network-timeout", QString::number(options_.networkTimeoutSeconds));
+    setOption("vo", options_.video ? QStringLiteral("libmpv") : QStringLiteral("null"));
+    if (!options_.audio) setOption("ao", QStringLiteral("null"));
+    // Diagnostics: libmpv's own log, only when asked for.
+    const QString log = qEnvironmentVariable("QUORVI_MPV_LOG");
+    if (!log.isEmpty()) setOption("log-file", log);
+    if (mpv_initialize(handle_) < 0) {
+        mpv_terminate_destroy(handle_);
+        handle_ = nullptr;
+        return;
+    }
+    for (const ObservedProperty& p : kObserved)
+        mpv_observe_property(handle_, p.id, p.name, p.format);
+    mpv_set_wakeup_callback(handle_, &MpvCore::wakeup, this);
+}
+
+MpvCore::~MpvCore() {
+    if (!handle_) return;
+    // After this returns libmpv calls no more wakeups; a drain already queued
+    // is dropped with this object.
+    mpv_set_wakeup_callback(handle_, nullptr, nullptr);
+    mpv_terminate_destroy(handle_);
+}
+
+void MpvCore::wakeup(void* self) {
+    auto* core = static_cast<MpvCore*>(self);
+    if (core->drainQueued_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        core, [core] { core->drain(); }, Qt::QueuedConnection);
+}
+
+void MpvCore::drain() {
+    drainQueued_ = false;
+    QPointer<MpvCore> alive(this);
+    while (alive && handle_) {
+        mpv_event* raw = mpv_wait_event(handle_, 0);
+        if (!raw || raw->event_id == MPV_EVENT_NONE) break;
+        Event e;
+        e.id = raw->event_id;
+        e.reply = raw->reply_userdata;
+        if (e.id == MPV_EVENT_PROPERTY_CHANGE) {
+            const auto* p = static_cast<mpv_event_property*>(raw->data);
+            e.hasValue = p->format != MPV_FORMAT_NONE && p->data;
+            if (e.hasValue) {
+                switch (p->format) {
+                    case MPV_FORMAT_DOUBLE:
+                        e.number = *static_cast<double*>(p->data);
+                        break;
+                    case MPV_FORMAT_INT64:
+                        e.number = static_cast<double>(*static_cast<int64_t*>(p->data));
+                        break;
+                    case MPV_FORMAT_FLAG:
+                        e.flag = *static_cast<int*>(p->data) != 0;
+                        break;
+                    case MPV_FORMAT_STRING:
+                        e.text = QString::fromUtf8(*static_cast<char**>(p->data));
+                        break;
+                    case MPV_FORMAT_NODE: {
+                        const auto* n = static_cast<mpv_node*>(p->data);
+                        e.cacheEnd = nodeDouble(mapValue(*n, "cache-end"));
+                        const mpv_node* eof = mapValue(*n, "eof");
+                        e.cacheEof = eof && eof->format == MPV_FORMAT_FLAG && eof->u.flag;
+                        e.inputRate = nodeDouble(mapValue(*n, "raw-input-rate"));
+                        break;
+                    }
+                    default:
+                        break;
+                }
+            }
+        } else if (e.id == MPV_EVENT_END_FILE) {
+            const auto* end = static_cast<mpv_event_end_file*>(raw->data);
+            e.endReason = end->reason;
+            e.endError = end->error;
+            e.entry = end->playlist_entry_id;
+        } else if (e.id == MPV_EVENT_START_FILE) {
+            e.entry = static_cast<mpv_event_start_file*>(raw->data)->playlist_entry_id;
+        }
+        handle(e);
+    }
+}
+
+void MpvCore::handle(const Event& e) {
+    switch (e.id) {
+        case MPV_EVENT_START_FILE:
+            currentFile_ = e.entry == loads_;
+            if (!currentFile_) break;
+            resetValues();
+            emit fileStarted();
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (!currentFile_) break;
+            loaded_ = true;
+            emit fileLoaded();
+            break;
+        case MPV_EVENT_END_FILE: {
+            if (e.entry != loads_) break;
+            currentFile_ = false;
+            loaded_ = false;
+            EndReason reason = EndReason::Error;
+            switch (e.endReason) {
+                case MPV_END_FILE_REASON_EOF:
+                    reason = EndReason::Eof;
+                    break;
+                case MPV_END_FILE_REASON_STOP:
+                    reason = EndReason::Stop;
+                    break;
+                case MPV_END_FILE_REASON_QUIT:
+                    reason = EndReason::Quit;
+                    break;
+                case MPV_END_FILE_REASON_REDIRECT:
+                    reason = EndReason::Redirect;
+                    break;
+                default:
+                    reason = EndReason::Error;
+                    break;
+            }
+            emit fileEnded(reason, e.endError);
+            break;
+        }
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (currentFile_) emit playbackRestarted();
+            break;
+        case MPV_EVENT_SEEK:
+            emit seekStarted();
+            break;
+        case MPV_EVENT_PROPERTY_CHANGE:
+            switch (static_cast<Observed>(e.reply)) {
+                case kTimePos:
+                    timePos_ = e.hasValue ? e.number : 0;
+                    emit timePosChanged(timePos_);
+                    break;
+                case kDuration:
+                    duration_ = e.hasValue ? e.number : 0;
+                    emit durationChanged(duration_);
+                    break;
+                case kPause:
+                    paused_ = e.flag;
+                    emit pauseChanged(paused_);
+                    break;
+                case kPausedForCache:
+                    pausedForCache_ = e.hasValue && e.flag;
+                    emit pausedForCacheChanged(pausedForCache_);
+                    break;
+                case kBuffering:
+                    buffering_ = e.hasValue ? static_cast<int>(e.number) : 0;
+                    emit bufferingChanged(buffering_);
+                    break;
+                case kCacheState:
+                    cacheEnd_ = e.hasValue ? e.cacheEnd : 0;
+                    demuxerEof_ = e.hasValue && e.cacheEof;
+                    inputRate_ = e.hasValue ? e.inputRate : 0;
+                    emit cacheChanged();
+                    break;
+                case kTitle:
+                    mediaTitle_ = e.text;
+                    break;
+                case kWidth:
+                    videoWidth_ = e.hasValue ? static_cast<int>(e.number) : 0;
+                    break;
+                case kHeight:
+                    videoHeight_ = e.hasValue ? static_cast<int>(e.number) : 0;
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MpvCore::resetValues() {
+    loaded_ = false;
+    timePos_ = 0;
+    duration_ = 0;
+    pausedForCache_ = false;
+    buffering_ = 0;
+    cacheEnd_ = 0;
+    demuxerEof_ = false;
+    inputRate_ = 0;
+    mediaTitle_.clear();
+    videoWidth_ = 0;
+    videoHeight_ = 0;
+}
+
+void MpvCore::command(const QStringList& args) {
+    if (!handle_) return;
+    std::vector<QByteArray> bytes;
+    bytes.reserve(args.size());
+    for (const QString& a : args) bytes.push_back(a.toUtf8());
+    std::vector<const char*> argv;
+    for (const QByteArray& b : bytes) argv.push_back(b.constData());
+    argv.push_back(nullptr);
+    // Asynchronous: the UI thread never waits for the player core.
+    mpv_command_async(handle_, 0, argv.data());
+}
+
+void MpvCore::setOption(const char* name, const QString& value) {
+    mpv_set_option_string(handle_, name, value.toUtf8().constData());
+}
+
+void MpvCore::setPropertyString(const char* name, const QString& value) {
+    if (!handle_) return;
+    const QByteArray v = value.toUtf8();
+    const char* data = v.constData();
+    mpv_set_property_async(handle_, 0, name, MPV_FORMAT_STRING, &data);
+}
+
+void MpvCore::load(const QString& address) {
+    if (!handle_) return;
+    ++loads_;
+    command({QStringLiteral("loadfile"), address, QStringLiteral("replace")});
+}
+
+void MpvCore::stop() {
+    command({QStringLiteral("stop")});
+}
+
+void MpvCore::setPaused(bool paused) {
+    paused_ = paused;
+    setPropertyString("pause", paused ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+void MpvCore::seek(double seconds) {
+    command({QStringLiteral("seek"), QString::number(seconds, 'f', 3), QStringLiteral("absolute")});
+}
+
+void MpvCore::setVolume(int volume) {
+    setPropertyString("volume", QString::number(qBound(0, volume, 100)));
+}
+
+void MpvCore::setStretch(bool stretch) {
+    setPropertyString("keepaspect", stretch ? QStringLiteral("no") : QStringLiteral("yes"));
+}
+
+}  // namespace quorvi

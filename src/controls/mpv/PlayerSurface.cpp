@@ -1,0 +1,41 @@
+#include "controls/mpv/PlayerSurface.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+
+#include "controls/mpv/MpvCore.h"
+#include "controls/mpv/MpvVideoWidget.h"
+
+namespace quorvi {
+
+PlayerSurface::PlayerSurface(QWidget* host, std::shared_ptr<MpvCore> core)
+    : QWidget(host), core_(std::move(core)) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    if (core_->options().video && core_->isValid()) video_ = new MpvVideoWidget(core_, this);
+    if (host) {
+        host->installEventFilter(this);
+        setGeometry(host->rect());
+    }
+}
+
+PlayerSurface::~PlayerSurface() {
+    // The render context goes before the core it belongs to.
+    core_->disconnect(this);
+    delete video_;
+}
+
+bool PlayerSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(0, 0, parentWidget()->width(), parentWidget()->height());
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlayerSurface::resizeEvent(QResizeEvent* event) {
+    if (video_) video_->setGeometry(0, 0, event->size().width(), event->size().height());
+    QWidget::resizeEvent(event);
+}
+
+}  // namespace quorvi

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "MediaServer.h"
+#include "controls/mediaplayer/MediaPlayerControl.h"
+#include "controls/mpv/MpvOptions.h"
+#include "support/TestServices.h"
+
+namespace quorvi::test {
+
+// Player options for tests: no sound device, and no picture unless asked.
+inline MpvOptions testPlayerOptions(bool video = false) {
+    qputenv("QUORVI_MPV_AO", "null");
+    MpvOptions o = MpvOptions::forThisProcess();
+    o.audio = false;
+    o.video = video && o.video;
+    return o;
+}
+
+// Every event a media-player control raises, in order, as "o8", "p9", ...
+class EventLog {
+  public:
+    explicit EventLog(MediaPlayerControl* c) {
+        QObject::connect(c, &MediaPlayerControl::openStateChange, c,
+                         [this](int s) { events.push_back("o" + std::to_string(s)); });
+        QObject::connect(c, &MediaPlayerControl::playStateChange, c,
+                         [this](int s) { events.push_back("p" + std::to_string(s)); });
+    }
+    std::vector<std::string> events;
+    std::vector<std::string> take() {
+        auto out = std::move(events);
+        events.clear();
+        return out;
+    }
+};
+
+// A host widget as MainWindow has one, with a media player inside.
+struct MediaPlayerRig {
+    explicit MediaPlayerRig(MpvOptions options = testPlayerOptions()) {
+        host = std::make_unique<QWidget>();
+        host->resize(320, 240);
+        instance = createMediaPlayer(host.get(), options);
+        control = qobject_cast<MediaPlayerControl*>(instance.widget);
+        log = std::make_unique<EventLog>(control);
+    }
+    bool waitForPlayState(int state, int timeoutMs = 15000) {
+        return waitUntil([&] { return control->playState() == state; }, timeoutMs);
+    }
+    std::unique_ptr<QWidget> host;
+    ComponentInstance instance;
+    MediaPlayerControl* control = nullptr;
+    std::unique_ptr<EventLog> log;
+};
+
+}  // namespace quorvi::test
