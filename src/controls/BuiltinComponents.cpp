@@ -1,4 +1,6 @@
+#include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
+#include "controls/mediaplayer/MediaPlayerControl.h"
 
 namespace quorvi {
 
@@ -6,7 +8,8 @@ namespace quorvi {
 // browser register here; the Flash replacement and the P2P player are
 // installable modules and never appear in this list.
 void registerBuiltinComponents(ComponentRegistry& registry) {
-    (void)registry;
+    registry.registerComponent(kMediaPlayerClsid,
+                               [](QWidget* host) { return createMediaPlayer(host); });
 }
 
 }  // namespace quorvi

@@ -29,6 +29,8 @@ MpvVideoWidget::MpvVideoWidget(std::shared_ptr<MpvCore> core, QWidget* parent)
 }
 
 MpvVideoWidget::~MpvVideoWidget() {
+    // The GL context outlives this part of the object: it must not call back.
+    disconnect(contextGone_);
     freeRenderContext();
 }
 
@@ -50,8 +52,9 @@ void MpvVideoWidget::initializeGL() {
         return;
     }
     mpv_render_context_set_update_callback(render_, &MpvVideoWidget::onUpdate, this);
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-            &MpvVideoWidget::freeRenderContext, Qt::DirectConnection);
+    disconnect(contextGone_);
+    contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+                           &MpvVideoWidget::freeRenderContext, Qt::DirectConnection);
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
         if (render_) mpv_render_context_report_swap(render_);
     });

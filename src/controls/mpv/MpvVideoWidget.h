@@ -38,6 +38,7 @@ class MpvVideoWidget : public QOpenGLWidget {
     std::atomic<bool> updateQueued_{false};
     bool framePending_ = false;
     QTimer skipTimer_;
+    QMetaObject::Connection contextGone_;
 };
 
 }  // namespace quorvi

@@ -34,7 +34,11 @@ bool PlayerSurface::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlayerSurface::resizeEvent(QResizeEvent* event) {
-    if (video_) video_->setGeometry(0, 0, event->size().width(), event->size().height());
+    // The render widget never shrinks to nothing (a parked surface clips it
+    // away instead): an OpenGL widget brought back from 0 x 0 is not shown
+    // again by the window's compositor.
+    if (video_)
+        video_->setGeometry(0, 0, qMax(1, event->size().width()), qMax(1, event->size().height()));
     QWidget::resizeEvent(event);
 }
 

@@ -1,0 +1,137 @@
+// The picture of both libmpv engines in their host widgets under a real X
+// server (Xvfb, software OpenGL): it fills the host, survives parking at
+// 0 x 0, and is saved as a screenshot for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLibrary>
+#include <QScreen>
+#include <QSet>
+
+#include "PlayerTestSupport.h"
+#include "controls/Component.h"
+#include "controls/mpv/MpvVideoWidget.h"
+#include "platform/Registry.h"
+
+namespace quorvi {
+namespace {
+
+using test::MediaServer;
+using test::waitUntil;
+
+// What the screen shows of a widget.
+QImage onScreen(QWidget* w) {
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), w->width(), w->height())
+        .toImage();
+}
+
+// testsrc draws coloured bars, a gradient and a counter: a real picture has
+// many colours and little black.
+bool showsPicture(const QImage& image) {
+    if (image.isNull()) return false;
+    QSet<QRgb> colours;
+    int dark = 0, total = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb c = image.pixel(x, y);
+            colours.insert(c & 0xf0f0f0);
+            if (qGray(c) < 16) ++dark;
+            ++total;
+        }
+    return colours.size() > 30 && dark < total / 2;
+}
+
+TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
+    if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("QUORVI engines"));
+    window.setGeometry(40, 40, 860, 360);
+    auto* mediaHost = new QWidget(&window);
+    mediaHost->setGeometry(10, 10, 400, 300);
+    auto* p2pHost = new QWidget(&window);
+    p2pHost->setGeometry(440, 10, 400, 300);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+
+    ComponentInstance media = createMediaPlayer(mediaHost, test::testPlayerOptions(true));
+    auto* control = qobject_cast<MediaPlayerControl*>(media.widget);
+    ASSERT_NE(control, nullptr);
+    control->setStretchToFit(true);
+    // A live channel and a 20 s local file: both still run after the parking.
+    control->setUrl(MediaServer::instance().url(QStringLiteral("/live.ts")));
+
+    QLibrary module(QStringLiteral(QUORVI_BIN_DIR "/controls/") + kP2pPlayerFileName);
+    ASSERT_TRUE(module.load()) << module.errorString().toStdString();
+    auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
+        module.resolve("quorvi_component_module"));
+    ASSERT_NE(entry, nullptr);
+    ComponentInstance p2p = entry()->create(p2pHost);
+    ASSERT_TRUE(p2p.dispatch);
+    p2p.dispatch->put(QStringLiteral("URL"),
+                      MediaServer::instance().file(QStringLiteral("live.ts")));
+    p2p.dispatch->call(QStringLiteral("play"));
+
+    ASSERT_TRUE(waitUntil([&] { return control->playState() == 3; }, 15000));
+    ASSERT_TRUE(
+        waitUntil([&] { return p2p.dispatch->get(QStringLiteral("PlayState")).toInt() == 3; }));
+    auto* video = qobject_cast<MpvVideoWidget*>(control->videoWidget());
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->hasRenderContext());
+    EXPECT_EQ(video->geometry(), QRect(0, 0, 400, 300));
+
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(onScreen(mediaHost)); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(onScreen(p2pHost)); }, 10000));
+    QDir().mkpath(QStringLiteral(QUORVI_BUILD_DIR "/screenshots"));
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+        .save(QStringLiteral(QUORVI_BUILD_DIR "/screenshots/engines-video.png"));
+
+    // Parked at 0 x 0 both go on playing; moved back, the picture returns.
+    mediaHost->setGeometry(0, 0, 0, 0);
+    p2pHost->setGeometry(0, 0, 0, 0);
+    const double mediaAt = control->currentPosition();
+    const int p2pAt = p2p.dispatch->get(QStringLiteral("Currentpos")).toInt();
+    EXPECT_TRUE(waitUntil([&] { return control->currentPosition() > mediaAt + 1.5; }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return p2p.dispatch->get(QStringLiteral("Currentpos")).toInt() >= p2pAt + 2; },
+        10000));
+    mediaHost->setGeometry(10, 10, 400, 300);
+    p2pHost->setGeometry(440, 10, 400, 300);
+    EXPECT_EQ(control->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(video->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_TRUE(video->hasRenderContext());
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(onScreen(mediaHost)); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(onScreen(p2pHost)); }, 10000));
+}
+
+// A host created parked (as the program creates the P2P host) gets its
+// picture once it is moved into place, even with the medium opened at once.
+TEST(VideoPicture, AHostCreatedParkedShowsThePictureWhenMovedIn) {
+    if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+    QWidget window;
+    window.setGeometry(40, 40, 500, 360);
+    auto* host = new QWidget(&window);
+    host->setGeometry(0, 0, 0, 0);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+    ComponentInstance media = createMediaPlayer(host, test::testPlayerOptions(true));
+    auto* control = qobject_cast<MediaPlayerControl*>(media.widget);
+    host->setGeometry(20, 20, 320, 240);
+    control->setUrl(MediaServer::instance().url(QStringLiteral("/film.mp4")));
+    ASSERT_TRUE(waitUntil([&] { return control->playState() == 3; }, 15000));
+    auto* video = qobject_cast<MpvVideoWidget*>(control->videoWidget());
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->geometry(), QRect(0, 0, 320, 240));
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_TRUE(video->hasRenderContext());
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(onScreen(host)); }, 10000));
+}
+
+}  // namespace
+}  // namespace quorvi
