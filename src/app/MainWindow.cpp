@@ -4,12 +4,18 @@
 
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
+#include "app/PlaybackUnitsFromUi.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
 #include "app/WindowShell.h"
+#include "controls/Clsid.h"
+#include "controls/ComponentRegistry.h"
 #include "platform/ui/SizeLimiter.h"
-#include "tools/ShutdownController.h"
+#include "playback/LocalFiles.h"
+#include "playback/Playback.h"
+#include "playback/Transport.h"
 #include "tools/GifRecorderTool.h"
+#include "tools/ShutdownController.h"
 #include "videosite/VideoSiteWindow.h"
 
 namespace quorvi {
@@ -17,25 +23,22 @@ namespace quorvi {
 // Start-up steps as this program runs them; steps that belong to features not
 // wired here yet do nothing.
 class MainWindow::Startup : public StartupSteps {
-public:
+  public:
     explicit Startup(MainWindow& w) : w_(w) {}
     void addTrayIcon() override {
         if (w_.services_.tray) w_.services_.tray->add(appIcon(), kTrayToolTip);
     }
     void attachSkin() override { w_.shell_->attachSkin(); }
-    void checkP2pPlayer() override {}
+    void checkP2pPlayer() override { w_.playback_->checkP2pPlayer(); }
     void installSizeLimiter() override { SizeLimiter::install(&w_, 490, 300); }
-    void createFlvControl() override {
-        // Invisible until an engine start moves it into the video area.
-        w_.state_.flvPlayer.Create(&w_, 0, 0, 0, 0);
-        w_.state_.flvPlayer.SetVolume(100);
-    }
-    void createP2pHost() override {}
+    // Invisible until an engine start moves them into the video area.
+    void createFlvControl() override { w_.playback_->createFlvControl(); }
+    void createP2pHost() override { w_.playback_->createP2pHost(); }
     void setNormalMode() override { w_.state_.normalMode = 1; }
     void readScreenWidth() override {
         if (w_.services_.screen) w_.state_.startupScreenWidth = w_.services_.screen->size().width();
     }
-    void prepareMediaPlayer() override {}
+    void prepareMediaPlayer() override { w_.playback_->prepareMediaPlayer(); }
     void checkVersion() override {
         const MainUi& ui = w_.ui_;
         GlobalState& state = w_.state_;
@@ -44,7 +47,7 @@ public:
             [&state](const QString& version) { state.version = version; });
     }
 
-private:
+  private:
     MainWindow& w_;
 };
 
@@ -65,6 +68,14 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     gifRecorder_ = std::make_unique<GifRecorderTool>(services_, this);
     catalogue_ = std::make_unique<Catalogue>(catalogueUnits(ui_), services_.settings.siteBase,
                                              *services_.dialogs);
+    playback_ = std::make_unique<Playback>(
+        playbackUnits(ui_), state_.flvPlayer, state_.qvodControl,
+        PlaybackServices{*services_.registry, *services_.shell, services_.settings.p2pDownloadPage,
+                         [components = services_.components](QWidget* host) {
+                             return components ? components->create(kMediaPlayerClsid, host)
+                                               : ComponentInstance{};
+                         },
+                         *services_.dialogs, commonDialog_});
     shell_ = std::make_unique<WindowShell>(ui_, services_, state_, commonDialog_, *sections_);
     MenuCommands& menu = shell_->commands();
     menu.on(MenuCommand::TimedShutdown, [this] { shutdown_->open(); });
@@ -73,6 +84,10 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     menu.on(MenuCommand::About, [this] { siteServices_->openAbout(); });
     menu.on(MenuCommand::Sponsor, [this] { siteServices_->openSponsorPage(); });
     menu.on(MenuCommand::SkinDownload, [this] { siteServices_->openSkinDownloadPage(); });
+    menu.on(MenuCommand::Play, [this] { playback_->transport().Play(); });
+    menu.on(MenuCommand::Pause, [this] { playback_->transport().Pause(); });
+    menu.on(MenuCommand::Stop, [this] { playback_->transport().Stop(); });
+    menu.on(MenuCommand::OpenLocalFile, [this] { playback_->localFiles().OpenLocalFile(); });
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

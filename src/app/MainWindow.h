@@ -13,6 +13,7 @@
 namespace quorvi {
 
 class Catalogue;
+class Playback;
 class SectionButtons;
 class ShutdownController;
 class GifRecorderTool;
@@ -42,6 +43,8 @@ public:
     // The timed shutdown (menu entries "定时关机").
     ShutdownController& shutdown() { return *shutdown_; }
     GifRecorderTool& gifRecorder() { return *gifRecorder_; }
+    // Engines, activation, status display, transport, P2P monitor, local files.
+    Playback& playback() { return *playback_; }
 
 private:
     class Startup;
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<GifRecorderTool> gifRecorder_;
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<WindowShell> shell_;
+    std::unique_ptr<Playback> playback_;
     QPointer<VideoSiteWindow> videoSite_;
     bool startedUp_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "app/EdgeSnapper.h"
 #include "platform/ui/SizeLimiter.h"
+#include "playback/VideoArea.h"
 
 namespace quorvi {
 
@@ -33,10 +34,7 @@ bool WindowLayout::panelVisible() const {
 }
 
 QRect WindowLayout::videoArea() const {
-    const int left = panelVisible() ? 207 : 5;
-    const int width = outerWidth() - ui_.分割条->x() - 19;
-    const int height = outerHeight() - 60 - ui_.控制_分组框->height();
-    return QRect(left, 0, std::max(0, width), std::max(0, height));
+    return ComputeVideoArea(ui_.window, ui_.菜单_分组框, ui_.分割条, ui_.控制_分组框);
 }
 
 void WindowLayout::layout() {

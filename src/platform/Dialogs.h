@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace quorvi {
@@ -52,6 +53,9 @@ public:
                                                      const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogResult> saveFile(QWidget* parent,
                                                      const FileDialogRequest& request) = 0;
+    // Runs one of the program's own windows as a modal dialog; returns when
+    // it has been closed.
+    virtual void runWindow(QDialog& window);
 };
 
 // The production service on QMessageBox, QInputDialog and QFileDialog.

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -7,6 +8,8 @@
 #include "platform/Dialogs.h"
 
 namespace quorvi {
+
+void Dialogs::runWindow(QDialog& window) { window.exec(); }
 
 QStringList qtFileFilters(const QString& filter) {
     QStringList out;

@@ -1,5 +1,7 @@
 #include "support/DialogsDouble.h"
 
+#include <QDialog>
+
 namespace quorvi::test {
 
 void DialogsDouble::answerFile(std::optional<QString> path, int filterIndex) {
@@ -46,6 +48,17 @@ std::optional<FileDialogResult> DialogsDouble::saveFile(QWidget*, const FileDial
     asked_.push_back({Asked::SaveFile, {}, {}, request});
     if (auto r = next<std::optional<FileDialogResult>>()) return *r;
     return std::nullopt;
+}
+
+void DialogsDouble::runWindow(QDialog& window) {
+    windowsRun_ << window.objectName();
+    if (windowActions_.empty()) {
+        window.reject();
+        return;
+    }
+    WindowAction action = std::move(windowActions_.front());
+    windowActions_.pop_front();
+    if (action) action(window);
 }
 
 QList<MessageBoxRequest> DialogsDouble::messages() const {

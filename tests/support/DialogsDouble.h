@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <variant>
 
 #include "platform/Dialogs.h"
@@ -30,9 +31,22 @@ public:
     std::optional<FileDialogResult> openFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<FileDialogResult> saveFile(QWidget* parent, const FileDialogRequest& request) override;
 
+    // Program windows run modally: each is recorded by its object name and
+    // handed to the next scripted action (which may click its buttons); an
+    // unscripted one is closed as by its title bar.
+    using WindowAction = std::function<void(QDialog&)>;
+    void answerWindow(WindowAction action) { windowActions_.push_back(std::move(action)); }
+    void runWindow(QDialog& window) override;
+    const QStringList& windowsRun() const { return windowsRun_; }
+
     const QList<Asked>& asked() const { return asked_; }
     QList<MessageBoxRequest> messages() const;
-    void clear() { asked_.clear(); answers_.clear(); }
+    void clear() {
+        asked_.clear();
+        answers_.clear();
+        windowActions_.clear();
+        windowsRun_.clear();
+    }
     int unansweredCount() const { return static_cast<int>(answers_.size()); }
 
 private:
@@ -40,6 +54,8 @@ private:
     std::optional<T> next();
     std::deque<Answer> answers_;
     QList<Asked> asked_;
+    std::deque<WindowAction> windowActions_;
+    QStringList windowsRun_;
 };
 
 }  // namespace quorvi::test

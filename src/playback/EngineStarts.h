@@ -1,0 +1,40 @@
+#pragma once
+#include <QRect>
+
+#include "playback/PlaybackUnits.h"
+
+namespace quorvi {
+
+class FlvPlayer;
+class MediaPlayer;
+class QvodControl;
+
+// The three players that share MainWindow's video area.
+struct PlaybackEngines {
+    FlvPlayer& flv;
+    QvodControl& qvod;
+    MediaPlayer& media;
+};
+
+// Starting one engine on the link in `地址编辑框`: its player goes into the
+// video area, the two others are parked at 0, 0, 0, 0 and stopped or closed,
+// in the fixed order of each start. The link is handed over unchanged.
+class EngineStarts {
+  public:
+    EngineStarts(const PlaybackUnits& units, PlaybackEngines engines);
+
+    QRect ComputeVideoArea() const;
+    void StartFlvEngine();
+    void StartP2pEngine();
+    void StartMediaPlayerEngine();
+
+    // Seeking is possible again for the engines that can seek (FLV, P2P),
+    // even after a stream of the media player disabled the seek bar.
+    void enableSeeking();
+
+  private:
+    PlaybackUnits units_;
+    PlaybackEngines engines_;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,57 @@
+#include "playback/MediaPlayer.h"
+
+#include <algorithm>
+
+namespace quorvi {
+
+MediaPlayer::MediaPlayer(QWidget* host, const ComponentFactory& factory, QObject* parent)
+    : QObject(parent), host_(host) {
+    if (!host || !factory) return;
+    const ComponentInstance instance = factory(host);
+    control_ = instance.dispatch;
+    if (QWidget* w = instance.widget) {
+        // The control's events, whatever class carries them.
+        connect(w, SIGNAL(openStateChange(int)), this, SIGNAL(openStateChange(int)));
+        connect(w, SIGNAL(playStateChange(int)), this, SIGNAL(playStateChange(int)));
+    }
+}
+
+void MediaPlayer::move(int left, int top, int width, int height) {
+    if (host_) host_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+}
+
+void MediaPlayer::setUrl(const QString& address) {
+    dispatchPut(control_, QStringLiteral("URL"), address);
+}
+
+QString MediaPlayer::url() const {
+    return dispatchGet(control_, QStringLiteral("URL")).toString();
+}
+
+void MediaPlayer::close() {
+    dispatchCall(control_, QStringLiteral("close"));
+}
+
+int MediaPlayer::playState() const {
+    return dispatchGet(control_, QStringLiteral("playState")).toInt();
+}
+
+void MediaPlayer::put(const QString& member, const QVariant& value) {
+    dispatchPut(control_, member, value);
+}
+
+DispatchPtr MediaPlayer::object(const QString& name) const {
+    return dispatchGet(control_, name).value<DispatchPtr>();
+}
+
+void MediaPlayer::fetchControls() {
+    controls_ = object(QStringLiteral("controls"));
+}
+void MediaPlayer::fetchSettings() {
+    settings_ = object(QStringLiteral("settings"));
+}
+void MediaPlayer::fetchNetwork() {
+    network_ = object(QStringLiteral("network"));
+}
+
+}  // namespace quorvi

@@ -1,0 +1,26 @@
+#pragma once
+#include <QObject>
+
+#include "playback/PlaybackUnits.h"
+
+namespace quorvi {
+
+class QvodControl;
+
+// The P2P player's monitor `快播时钟`: at every tick the seek bar, the time
+// label and (while playing or buffering) the status label follow the P2P
+// player; it stops itself when the player reports state 0. The film name is
+// the current row of the film list, also for a local file.
+class P2pMonitor : public QObject {
+    Q_OBJECT
+  public:
+    P2pMonitor(const PlaybackUnits& units, QvodControl& qvod, QObject* parent = nullptr);
+
+    void tick();
+
+  private:
+    PlaybackUnits units_;
+    QvodControl& qvod_;
+};
+
+}  // namespace quorvi
