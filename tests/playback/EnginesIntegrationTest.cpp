@@ -1,0 +1,163 @@
+// Playback with the real engines on libmpv against the demo site: a stream
+// programme in the media player and a film and a local file in the P2P
+// player reach their playing texts through activation, events and timers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+
+#include "app/MainUi.h"
+#include "app/PlaybackUnitsFromUi.h"
+#include "controls/Clsid.h"
+#include "controls/ComponentRegistry.h"
+#include "controls/mediaplayer/MediaPlayerControl.h"
+#include "controls/mpv/MpvOptions.h"
+#include "hosting/QvodControl.h"
+#include "platform/CommonDialog.h"
+#include "platform/ui/SizeLimiter.h"
+#include "playback/FlvPlayer.h"
+#include "playback/LocalFiles.h"
+#include "playback/Playback.h"
+#include "playback/ProgrammeActivation.h"
+#include "support/DemoSite.h"
+#include "support/TestServices.h"
+
+namespace quorvi::test {
+namespace {
+
+MpvOptions quietPlayer() {
+    qputenv("QUORVI_MPV_AO", "null");
+    MpvOptions o = MpvOptions::forThisProcess();
+    o.audio = false;
+    o.video = false;
+    return o;
+}
+
+class EnginesIntegrationTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { site_ = new DemoSite(); }
+    static void TearDownTestSuite() {
+        delete site_;
+        site_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString();
+        components->loadModules(QStringLiteral(QUORVI_BIN_DIR "/controls"));
+        window.resize(928 - SizeLimiter::kFrameWidth, 510 - SizeLimiter::kFrameHeight);
+        ui = buildMainWindowDesign(&window);
+        ui.当前播放状态->stop();
+        ui.实时时钟->stop();
+        flv = std::make_unique<FlvPlayer>(components);
+        qvod = std::make_unique<QvodControl>(components);
+        dialog = std::make_unique<CommonDialog>(*ts.dialogs);
+        playback = std::make_unique<Playback>(
+            playbackUnits(ui), *flv, *qvod,
+            PlaybackServices{*ts.services.registry, *ts.shell, ts.services.settings.p2pDownloadPage,
+                             [](QWidget* host) { return createMediaPlayer(host, quietPlayer()); },
+                             *ts.dialogs, *dialog});
+        playback->createFlvControl();
+        playback->createP2pHost();
+        playback->prepareMediaPlayer();
+        for (QTreeView* list : {ui.节目列表框, ui.节目列表框流媒体, ui.节目列表框电影})
+            list->setModel(new QStandardItemModel(list));
+        QObject::connect(ui.状态标签, &QLineEdit::textChanged,
+                         [this](const QString& t) { statusTexts << t; });
+    }
+    void TearDown() override { qvod->Stop(); }
+
+    void programme(QTreeView* list, const QString& name, const QString& link) {
+        auto* model = static_cast<QStandardItemModel*>(list->model());
+        model->appendRow(
+            {new QStandardItem("1"), new QStandardItem(name), new QStandardItem(link)});
+        list->setCurrentIndex(model->index(model->rowCount() - 1, 0));
+    }
+    bool sawStatus(const std::function<bool(const QString&)>& match, int timeoutMs) {
+        return waitUntil([&] { return std::any_of(statusTexts.begin(), statusTexts.end(), match); },
+                         timeoutMs);
+    }
+
+    static DemoSite* site_;
+    TestServices ts;
+    std::shared_ptr<ComponentRegistry> components = std::make_shared<ComponentRegistry>();
+    QWidget window;
+    MainUi ui;
+    std::unique_ptr<FlvPlayer> flv;
+    std::unique_ptr<QvodControl> qvod;
+    std::unique_ptr<CommonDialog> dialog;
+    std::unique_ptr<Playback> playback;
+    QStringList statusTexts;
+};
+DemoSite* EnginesIntegrationTest::site_ = nullptr;
+
+TEST_F(EnginesIntegrationTest, StreamProgrammePlaysThenBufferingTextKeepsComing) {
+    const QString name = QStringLiteral("新闻综合");
+    programme(ui.节目列表框流媒体, name, site_->url("/live/news.ts"));
+    playback->activation().activate(ProgrammeActivation::StreamTv);
+    ASSERT_TRUE(sawStatus([&](const QString& t) { return t == " 正在播放" + name; }, 30000))
+        << statusTexts.join(" | ").toStdString();
+    EXPECT_TRUE(ui.流媒体实时时钟->isActive());
+    EXPECT_FALSE(ui.快进滑块条->isEnabled());
+    // A stream buffers first: its timer keeps writing during playback.
+    if (ui.流媒体缓冲时钟->isActive()) {
+        statusTexts.clear();
+        EXPECT_TRUE(sawStatus(
+            [](const QString& t) { return t.startsWith(" 正在缓冲 ") && t.contains("%  已下载 "); },
+            5000));
+    }
+    EXPECT_TRUE(waitUntil([&] { return !ui.时间标签->text().isEmpty(); }, 5000));
+}
+
+TEST_F(EnginesIntegrationTest, FilmShowsDownloadAndPlayingTextWithTimes) {
+    if (!components->isRegistered(kQvodPlayerClsid)) GTEST_SKIP() << "P2P module not built";
+    const QString name = QStringLiteral("风暴来临");
+    programme(ui.节目列表框电影, name, site_->url("/media/film/storm.mp4"));
+    playback->activation().activate(ProgrammeActivation::Films);
+    ASSERT_TRUE(sawStatus(
+        [&](const QString& t) {
+            return t.startsWith("已下载:") && t.endsWith("%QUORVI正在播放：" + name);
+        },
+        30000))
+        << statusTexts.join(" | ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return ui.快进滑块条->maximum() > 0; }, 5000));
+    EXPECT_TRUE(ui.时间标签->text().contains('/'));
+    EXPECT_EQ(qvod->GetHostWindow()->geometry(), playback->engineStarts().ComputeVideoArea());
+}
+
+TEST_F(EnginesIntegrationTest, LocalFilePlaysInTheP2pPlayer) {
+    if (!components->isRegistered(kQvodPlayerClsid)) GTEST_SKIP() << "P2P module not built";
+    const QString file = DemoSite::generatedRoot() + "/media/film/storm.mp4";
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    ts.dialogs->answerFile(file);
+    playback->localFiles().OpenLocalFile();
+    EXPECT_TRUE(ui.选择框2->isChecked());
+    EXPECT_TRUE(waitUntil([&] { return qvod->PlayState() == 3; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return qvod->Currentpos() > 0; }, 10000));
+    EXPECT_EQ(qvod->URL(), file);
+}
+
+TEST_F(EnginesIntegrationTest, DeadServerAndRefusedLinkStopWithoutHanging) {
+    // A media link the player refuses, then a server that is not there: the
+    // states end in a stop and the next programme still plays.
+    programme(ui.节目列表框流媒体, "坏", "file:///etc/hostname");
+    playback->activation().activate(ProgrammeActivation::StreamTv);
+    programme(ui.节目列表框流媒体, "断", "http://127.0.0.1:9/none.ts");
+    playback->activation().activate(ProgrammeActivation::StreamTv);
+    EXPECT_TRUE(sawStatus([](const QString& t) { return t.startsWith(" 播放结束"); }, 30000))
+        << statusTexts.join(" | ").toStdString();
+    statusTexts.clear();
+    programme(ui.节目列表框流媒体, "城市", site_->url("/live/city.ts"));
+    playback->activation().activate(ProgrammeActivation::StreamTv);
+    EXPECT_TRUE(sawStatus([](const QString& t) { return t == " 正在播放城市"; }, 30000))
+        << statusTexts.join(" | ").toStdString();
+}
+
+}  // namespace
+}  // namespace quorvi::test
