@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -128,6 +129,12 @@ TEST_F(EnginesIntegrationTest, FilmShowsDownloadAndPlayingTextWithTimes) {
         << statusTexts.join(" | ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return ui.快进滑块条->maximum() > 0; }, 5000));
     EXPECT_TRUE(ui.时间标签->text().contains('/'));
+    // The monitor goes on while the film plays.
+    QElapsedTimer later;
+    later.start();
+    waitUntil([&] { return later.elapsed() > 1500; }, 3000);
+    EXPECT_TRUE(ui.快播时钟->isActive()) << qvod->PlayState();
+    EXPECT_TRUE(ui.时间标签->text().startsWith("0:00:0")) << ui.时间标签->text().toStdString();
     EXPECT_EQ(qvod->GetHostWindow()->geometry(), playback->engineStarts().ComputeVideoArea());
 }
 

@@ -18,17 +18,19 @@ namespace {
 
 // A Flash control that answers chosen external calls and records variable writes.
 class ScriptedFlash : public Dispatch {
-public:
+  public:
     QMap<QString, QString> replies;  // function name → whole reply
     QStringList writes;
     QVariant get(const QString&) override { return {}; }
     void put(const QString&, const QVariant&) override {}
     QVariant call(const QString& member, const QVariantList& args) override {
-        if (member == "setVariable") writes << args.value(0).toString() + "=" + args.value(1).toString();
+        if (member == "setVariable")
+            writes << args.value(0).toString() + "=" + args.value(1).toString();
         if (member != "CallFunction") return {};
         const QString request = args.value(0).toString();
         for (auto it = replies.cbegin(); it != replies.cend(); ++it)
-            if (request == QStringLiteral("<invoke name='%1' returntype='xml'></invoke>").arg(it.key()))
+            if (request ==
+                QStringLiteral("<invoke name='%1' returntype='xml'></invoke>").arg(it.key()))
                 return it.value();
         return {};
     }
@@ -48,7 +50,9 @@ struct ScriptedPlayer {
     }
 };
 
-QString reply(const QString& value) { return "<string>" + value + "</string>"; }
+QString reply(const QString& value) {
+    return "<string>" + value + "</string>";
+}
 
 TEST(FlvPlayerTest, TextBetween) {
     const struct {
@@ -64,16 +68,18 @@ TEST(FlvPlayerTest, TextBetween) {
         {"</string><string>NetStream.Buffer.Full</String>", "NetStream.Buffer.Full"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FlvPlayer::TextBetween(c.text, "<string>", "</string>"), QString(c.value)) << c.text;
+        EXPECT_EQ(FlvPlayer::TextBetween(c.text, "<string>", "</string>"), QString(c.value))
+            << c.text;
 }
 
 TEST(FlvPlayerTest, MinutesAndSecondsToSeconds) {
     const struct {
         const char* text;
         int seconds;
-    } cases[] = {{"12:05", 725}, {"00:00", 0}, {"1:02:03", 0}, {"", 0}, {"NaN:NaN", 0},
-                 {":30", 30},    {"5:", 300},  {"100:00", 6000}};
-    for (const auto& c : cases) EXPECT_EQ(FlvPlayer::MinutesSecondsToSeconds(c.text), c.seconds) << c.text;
+    } cases[] = {{"12:05", 725}, {"00:00", 0}, {"1:02:03", 0}, {"", 0},
+                 {"NaN:NaN", 0}, {":30", 30},  {"5:", 300},    {"100:00", 6000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FlvPlayer::MinutesSecondsToSeconds(c.text), c.seconds) << c.text;
 }
 
 TEST(FlvPlayerTest, GetStateFromPlayStateAndStreamStatus) {
@@ -97,7 +103,8 @@ TEST(FlvPlayerTest, GetStateFromPlayStateAndStreamStatus) {
         ScriptedPlayer p;
         p.flash->replies["qbfzt"] = c.playState;
         p.flash->replies["flvbfzt"] = c.status;
-        EXPECT_EQ(p.player.GetState(), c.state) << c.playState.toStdString() << " " << c.status.toStdString();
+        EXPECT_EQ(p.player.GetState(), c.state)
+            << c.playState.toStdString() << " " << c.status.toStdString();
     }
 }
 
@@ -108,10 +115,13 @@ TEST(FlvPlayerTest, CommandsWriteTheirVariablesAndQueriesReadTheReplies) {
     p.player.SetUrl("http://h/a.flv?x=1");
     p.player.Play();
     p.player.Stop();
-    EXPECT_EQ(p.flash->writes, (QStringList{"playvolume=100", "playkj=0", "flvurl=http://h/a.flv?x=1",
-                                            "playkz=play", "playkz=stop"}));
-    p.flash->replies = {{"qbfzsj", reply("12:05")}, {"qbfsj", reply("01:02")},
-                        {"qbfsjwb", reply("01:02/12:05")}, {"qurl", reply("http://h/a.flv")},
+    EXPECT_EQ(p.flash->writes,
+              (QStringList{"playvolume=100", "playkj=0", "flvurl=http://h/a.flv?x=1", "playkz=play",
+                           "playkz=stop"}));
+    p.flash->replies = {{"qbfzsj", reply("12:05")},
+                        {"qbfsj", reply("01:02")},
+                        {"qbfsjwb", reply("01:02/12:05")},
+                        {"qurl", reply("http://h/a.flv")},
                         {"huanchong", reply("55")}};
     EXPECT_EQ(p.player.GetTotalSeconds(), 725);
     EXPECT_EQ(p.player.GetPlaySeconds(), 62);
@@ -134,7 +144,7 @@ TEST(FlvPlayerTest, WithoutTheFlashControlEverythingIsEmpty) {
 }
 
 class RecordingBackend : public FlvStreamBackend {
-public:
+  public:
     QStringList* calls;
     explicit RecordingBackend(QStringList* c) : calls(c) {}
     void open(const QString& link) override { *calls << "open " + link; }
@@ -182,10 +192,13 @@ TEST(FlvPlayerTest, RightClicksOverTheMovieAreKeptFromItAndReported) {
     QWidget* inner = nullptr;
     int leftPresses = 0;
     class Counting : public QWidget {
-    public:
+      public:
         int* presses;
         Counting(QWidget* p, int* n) : QWidget(p), presses(n) {}
-        void mousePressEvent(QMouseEvent* e) override { ++*presses; QWidget::mousePressEvent(e); }
+        void mousePressEvent(QMouseEvent* e) override {
+            ++*presses;
+            QWidget::mousePressEvent(e);
+        }
     };
     int innerPresses = 0;
     registry->registerComponent(kShockwaveFlashClsid, [&](QWidget* host) {
