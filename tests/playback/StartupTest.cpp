@@ -1,11 +1,13 @@
 // Start-up steps 3, 5, 6 and 9 as MainWindow runs them.
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 
 #include "PlaybackFixture.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "app/WindowShell.h"
 #include "controls/Clsid.h"
 
 using namespace quorvi;
@@ -41,6 +43,27 @@ TEST(PlaybackStartupTest, ReminderFirstThenHostsAndMediaPlayerPrepared) {
     EXPECT_EQ(w.ui().音量滑块条->value(), 100);
     EXPECT_EQ(w.ui().时间标签->text(), QString());
     EXPECT_EQ(w.ui().状态标签->text(), QString());
+}
+
+TEST(PlaybackStartupTest, MenuItemsCallTheTransportAndLocalFiles) {
+    TestServices ts;
+    GlobalState state;
+    MainWindow w(ts.services, state);
+    const MainUi& ui = w.ui();
+    MenuCommands& menu = w.shell().commands();
+    menu.run(MenuCommand::Play);  // "播放": the buttons swap as on a click
+    EXPECT_TRUE(ui.播放按钮->isHidden());
+    EXPECT_FALSE(ui.暂停按钮->isHidden());
+    menu.run(MenuCommand::Pause);
+    EXPECT_FALSE(ui.播放按钮->isHidden());
+    EXPECT_TRUE(ui.暂停按钮->isHidden());
+    ui.流媒体实时时钟->start(1000);
+    menu.run(MenuCommand::Stop);
+    EXPECT_FALSE(ui.流媒体实时时钟->isActive());
+    ts.dialogs->answerFile(std::nullopt);
+    menu.run(MenuCommand::OpenLocalFile);  // asks for a file through 通用对话框1
+    ASSERT_EQ(ts.dialogs->asked().size(), 1);
+    EXPECT_EQ(ts.dialogs->asked()[0].kind, DialogsDouble::Asked::OpenFile);
 }
 
 }  // namespace
