@@ -116,6 +116,21 @@ TEST_F(EnginesIntegrationTest, StreamProgrammePlaysThenBufferingTextKeepsComing)
     EXPECT_TRUE(waitUntil([&] { return !ui.时间标签->text().isEmpty(); }, 5000));
 }
 
+TEST_F(EnginesIntegrationTest, HdProgrammeReachesPlayingWithItsName) {
+    if (!components->isRegistered(kShockwaveFlashClsid)) GTEST_SKIP() << "Flash module not built";
+    ui.当前播放状态->start(10);
+    ui.实时时钟->start(1000);
+    const QString name = QStringLiteral("CCTV-1 综合高清");
+    programme(ui.节目列表框, name, site_->url("/media/hd/news.flv"));
+    playback->activation().activate(ProgrammeActivation::HdTv);
+    ASSERT_TRUE(sawStatus([&](const QString& t) { return t == "正在播放：" + name; }, 30000))
+        << statusTexts.join(" | ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return ui.时间标签->text().contains('/'); }, 5000));
+    EXPECT_EQ(flv->flashControl().GetHostWindow()->geometry(),
+              playback->engineStarts().ComputeVideoArea());
+    flv->Stop();
+}
+
 TEST_F(EnginesIntegrationTest, FilmShowsDownloadAndPlayingTextWithTimes) {
     if (!components->isRegistered(kQvodPlayerClsid)) GTEST_SKIP() << "P2P module not built";
     const QString name = QStringLiteral("风暴来临");
