@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Turns the results of one bench/run (Google Benchmark JSON files and the
+whole-program JSON) into one table. Each figure stands beside its anchor,
+measured in the same run, and their ratio.
+
+Usage: table.py RESULTS_DIR
+"""
+import json
+import pathlib
+import sys
+
+
+def load_benchmarks(path):
+    try:
+        data = json.loads(path.read_text())
+    except (OSError, ValueError):
+        return {}
+    return {b["name"]: b for b in data.get("benchmarks", []) if not b.get("error_occurred")}
+
+
+def ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+
+
+def main():
+    out = pathlib.Path(sys.argv[1])
+    rows = []  # (benchmark, figure, anchor, anchor figure, ratio)
+
+    def row(name, value, anchor_name="", anchor="", ratio=""):
+        rows.append((name, value, anchor_name, anchor, ratio))
+
+    prog = {}
+    try:
+        prog = json.loads((out / "program.json").read_text())
+    except (OSError, ValueError):
+        pass
+    if "start_s" in prog:
+        row("start → MainWindow shown", f"{prog['start_s'] * 1000:.0f} ms",
+            "xmessage start → window shown", f"{prog['start_anchor_s'] * 1000:.0f} ms",
+            f"{prog['start_s'] / prog['start_anchor_s']:.1f}×")
+    if "rss_mib" in prog:
+        row("resident memory 3 s after start", f"{prog['rss_mib']:.0f} MiB")
+    if "idle_cpu_percent" in prog:
+        row(f"idle CPU over {prog['idle_seconds']:.0f} s (FLV engine polling)",
+            f"{prog['idle_cpu_percent']:.2f} % of one core")
+
+    cat = load_benchmarks(out / "bench_catalogue.json")
+    base = cat.get("BM_WalkAndFill/1000")
+    for n in (1000, 10000, 100000):
+        b = cat.get(f"BM_WalkAndFill/{n}")
+        if not b:
+            continue
+        if base:
+            per = ms(b) / n
+            per_base = ms(base) / 1000
+            row(f"category walk + fill, {n:,} anchors", f"{ms(b):.1f} ms",
+                "1,000 anchors, per anchor", f"{per_base * 1000:.1f} µs/anchor",
+                f"{per / per_base:.2f}× per anchor")
+        fill = cat.get(f"BM_FillFromWalkResult/{n}")
+        if fill:
+            row(f"  window-thread part, {n:,} anchors", f"{ms(fill):.1f} ms",
+                "whole walk + fill", f"{ms(b):.1f} ms", f"{ms(fill) / ms(b):.2f}×")
+
+    gif = load_benchmarks(out / "bench_gif.json")
+    ff = gif.get("BM_FfmpegPalette/1/real_time")
+    for name, b in gif.items():
+        if not name.startswith("BM_QuorviEncoder/"):
+            continue
+        speed = name.split("/")[1]
+        if not ff:
+            row(f"GIF encoding, speed {speed}", f"{b['frame_ms']:.0f} ms/frame")
+            continue
+        row(f"GIF encoding speed {speed}: time per frame", f"{b['frame_ms']:.0f} ms",
+            "ffmpeg palette per frame", f"{ff['frame_ms']:.0f} ms",
+            f"{b['frame_ms'] / ff['frame_ms']:.2f}×")
+        row(f"GIF encoding speed {speed}: file size", f"{b['bytes'] / 1024:.0f} KiB",
+            "ffmpeg palette per frame", f"{ff['bytes'] / 1024:.0f} KiB",
+            f"{b['bytes'] / ff['bytes']:.2f}×")
+        row(f"GIF encoding speed {speed}: PSNR", f"{b['psnr_db']:.1f} dB",
+            "ffmpeg palette per frame", f"{ff['psnr_db']:.1f} dB",
+            f"{b['psnr_db'] - ff['psnr_db']:+.1f} dB")
+    ff0 = gif.get("BM_FfmpegPalette/0/real_time")
+    if ff0:
+        row("ffmpeg, one palette for all frames", f"{ff0['frame_ms']:.0f} ms/frame, "
+            f"{ff0['bytes'] / 1024:.0f} KiB, {ff0['psnr_db']:.1f} dB")
+
+    head = ("benchmark", "figure", "anchor (same run)", "anchor figure", "ratio")
+    widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
+    line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
+    print(line(head))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+
+
+if __name__ == "__main__":
+    main()
