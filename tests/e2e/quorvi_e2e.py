@@ -75,12 +75,12 @@ def private_config(settings):
 class Player:
     """The built program, started on the current display."""
 
-    def __init__(self, config_home, extra_env=None):
+    def __init__(self, config_home, extra_env=None, cwd=None):
         env = dict(os.environ)
         env["XDG_CONFIG_HOME"] = config_home
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra_env or {})
-        self.proc = subprocess.Popen([str(BIN / "quorvi")], env=env,
+        self.proc = subprocess.Popen([str(BIN.resolve() / "quorvi")], env=env, cwd=cwd,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def window_id(self, title_part="QUORVI", timeout=30):
@@ -135,4 +135,83 @@ def screenshot(name, wid="root"):
     out.mkdir(parents=True, exist_ok=True)
     path = out / f"{name}.png"
     subprocess.run(["import", "-window", wid, str(path)], check=True, capture_output=True)
+    return path
+
+
+def visible_windows(pid):
+    """Ids of the visible windows of a process (xdotool)."""
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""],
+                       capture_output=True, text=True)
+    return set(r.stdout.split())
+
+
+def wait_new_window(pid, known, timeout=20):
+    """The first visible window of pid not in known, waiting up to timeout seconds."""
+    end = time.time() + timeout
+    while time.time() < end:
+        new = visible_windows(pid) - set(known)
+        if new:
+            time.sleep(0.5)  # let it paint
+            return sorted(new)[0]
+        time.sleep(0.1)
+    raise AssertionError("no new window appeared")
+
+
+def wait_gone(wid, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        r = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True)
+        if r.returncode != 0 or "IsViewable" not in r.stdout:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def ask_to_close(wid):
+    """Sends WM_DELETE_WINDOW to a window, as a window manager's close button does."""
+    import ctypes
+    import ctypes.util
+
+    x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 12)]
+
+    dpy = x.XOpenDisplay(None)
+    if not dpy:
+        raise AssertionError("no X display")
+    try:
+        ev = ClientMessage()
+        ev.type = 33  # ClientMessage
+        ev.window = int(wid)
+        ev.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        ev.format = 32
+        ev.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        ev.data[1] = 0  # CurrentTime
+        x.XSendEvent(dpy, int(wid), 0, 0, ctypes.byref(ev))
+        x.XFlush(dpy)
+    finally:
+        x.XCloseDisplay(dpy)
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, capture_output=True)
+
+
+def small_screenshot(path, wid):
+    """A screenshot of one window as a small PNG (8-bit palette), for docs/."""
+    subprocess.run(["import", "-window", wid, "-colors", "256", "PNG8:" + str(path)],
+                   check=True, capture_output=True)
     return path
