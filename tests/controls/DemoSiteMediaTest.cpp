@@ -1,0 +1,78 @@
+// Both players on the demo publisher site's own media: an HD FLV programme,
+// a live channel and a film.
+
+#include <gtest/gtest.h>
+
+#include <QLibrary>
+
+#include "PlayerTestSupport.h"
+#include "controls/Component.h"
+#include "platform/Registry.h"
+#include "support/DemoSite.h"
+
+namespace quorvi {
+namespace {
+
+using test::DemoSite;
+using test::MediaPlayerRig;
+using test::waitUntil;
+
+class DemoSiteMedia : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (DemoSite::generatedRoot().isEmpty()) return;
+        site_ = new DemoSite();
+    }
+    static void TearDownTestSuite() {
+        delete site_;
+        site_ = nullptr;
+    }
+    void SetUp() override {
+        if (!site_ || !site_->isRunning())
+            GTEST_SKIP() << "demo site unavailable: " << DemoSite::generationError().toStdString();
+    }
+    static DemoSite* site_;
+};
+DemoSite* DemoSiteMedia::site_ = nullptr;
+
+TEST_F(DemoSiteMedia, MediaPlayerPlaysAnHdProgrammeAndALiveChannel) {
+    MediaPlayerRig rig;
+    rig.control->setUrl(site_->url(QStringLiteral("/media/hd/news.flv")));
+    ASSERT_TRUE(rig.waitForPlayState(3)) << ::testing::PrintToString(rig.log->events);
+    ASSERT_TRUE(waitUntil([&] { return rig.control->currentPosition() > 1.0; }, 10000));
+    rig.control->setUrl(site_->url(QStringLiteral("/live/news.ts")));
+    ASSERT_TRUE(rig.waitForPlayState(3)) << ::testing::PrintToString(rig.log->events);
+    const double at = rig.control->currentPosition();
+    EXPECT_TRUE(waitUntil([&] { return rig.control->currentPosition() > at + 1.0; }, 10000));
+    rig.control->close();
+    EXPECT_EQ(rig.control->playState(), 1);
+}
+
+TEST_F(DemoSiteMedia, P2pPlayerPlaysAFilm) {
+    test::testPlayerOptions();
+    QLibrary module(QStringLiteral(QUORVI_BIN_DIR "/controls/") + kP2pPlayerFileName);
+    ASSERT_TRUE(module.load()) << module.errorString().toStdString();
+    auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
+        module.resolve("quorvi_component_module"));
+    ASSERT_NE(entry, nullptr);
+    QWidget host;
+    host.resize(709, 390);
+    ComponentInstance p2p = entry()->create(&host);
+    ASSERT_TRUE(p2p.dispatch);
+    p2p.dispatch->put(QStringLiteral("URL"), site_->url(QStringLiteral("/media/film/storm.mp4")));
+    p2p.dispatch->call(QStringLiteral("play"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return p2p.dispatch->get(QStringLiteral("PlayState")).toInt() == 3; }, 15000));
+    EXPECT_GT(p2p.dispatch->get(QStringLiteral("Duration")).toInt(), 60);
+    EXPECT_TRUE(waitUntil(
+        [&] { return p2p.dispatch->get(QStringLiteral("get_DownPercent")).toInt() == 100; },
+        20000));
+    p2p.dispatch->put(QStringLiteral("Currentpos"), 30);
+    EXPECT_TRUE(waitUntil(
+        [&] { return p2p.dispatch->get(QStringLiteral("Currentpos")).toInt() >= 30; }, 10000));
+    p2p.dispatch->call(QStringLiteral("Stop"));
+    EXPECT_EQ(p2p.dispatch->get(QStringLiteral("PlayState")).toInt(), 0);
+}
+
+}  // namespace
+}  // namespace quorvi
