@@ -1,17 +1,78 @@
 #include "videosite/VideoSiteWindow.h"
 
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
 #include "platform/Services.h"
+#include "platform/ui/PartsStatusBar.h"
 #include "platform/ui/SizeLimiter.h"
 
 namespace quorvi {
 
-VideoSiteWindow::VideoSiteWindow(Services& services, QWidget* parent)
+VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QWidget* parent)
     : QWidget(parent), services_(services) {
     setObjectName(QStringLiteral("VideoSiteWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("QUORVI网络电影电视-优酷视频|解除播放窗口无法随意拉动大小"));
-    resize(878 - SizeLimiter::kFrameWidth, 615 - SizeLimiter::kFrameHeight);
+
+    超文本浏览框1 = new QWebEngineView(this);
+    超文本浏览框1->setObjectName(QStringLiteral("超文本浏览框1"));
+    状态条1 = new PartsStatusBar(this, {220, 50, -1});
+    状态条1->setObjectName(QStringLiteral("状态条1"));
+    状态条1->setPartText(0, kVideoSiteUserGroup);
+    状态条1->setPartText(1, QStringLiteral("状态："));
+
+    extraction_ = new LinkExtraction(*services_.http, services_.settings.fillerMarker,
+                                     {std::move(handOver), [this] { showMinimized(); }}, this);
+
+    QWebEnginePage* page = 超文本浏览框1->page();
+    // Links of schemes the browser does not know (the private "HEHE://"
+    // links) are never handed to other programs.
+    page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            showMessage(QStringLiteral("正在转向 “") + info.url().toString() + QStringLiteral("”"));
+    });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) {
+        showMessage(QStringLiteral("已经载入 ") + QString::number(progress) + QStringLiteral(" %"));
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok) showMessage(QStringLiteral("准备就绪"));
+    });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
+        statusText_ = link;
+        showMessage(link);
+    });
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { onNewWindow(request); });
+
+    // Created: the size limiter, then the site's home page.
+    resize(kWidth - SizeLimiter::kFrameWidth, kHeight - SizeLimiter::kFrameHeight);
     SizeLimiter::install(this, 650, 400);
+    超文本浏览框1->load(QUrl(QStringLiteral("http://") + services_.settings.videoSiteHome));
+}
+
+void VideoSiteWindow::showMessage(const QString& text) {
+    状态条1->setPartText(2, text);
+}
+
+void VideoSiteWindow::onNewWindow(QWebEngineNewWindowRequest& request) {
+    // The link is the status text of the moment. A link opened from the
+    // keyboard shows none; then the address the user asked for stands in.
+    QString link = statusText_;
+    if (link.isEmpty() && request.isUserInitiated()) link = request.requestedUrl().toString();
+    if (!link.isEmpty()) extraction_->request(link);
+    // The request is left unanswered: the browser opens no window of its own.
+}
+
+void VideoSiteWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int outerWidth = width() + SizeLimiter::kFrameWidth;
+    const int outerHeight = height() + SizeLimiter::kFrameHeight;
+    超文本浏览框1->setGeometry(0, 0, std::max(0, outerWidth - 5), std::max(0, outerHeight - 60));
 }
 
 }  // namespace quorvi

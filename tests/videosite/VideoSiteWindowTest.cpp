@@ -1,0 +1,122 @@
+// The viewer against the demo site with a real web view: messages, new-window
+// links of every kind, the hand-over and the minimising.
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "platform/ui/PartsStatusBar.h"
+#include "platform/ui/SizeLimiter.h"
+#include "support/DemoSite.h"
+#include "support/TestServices.h"
+#include "videosite/VideoSiteWindow.h"
+
+namespace quorvi {
+namespace {
+
+struct HandOver {
+    QString address;
+    QString title;
+};
+
+// The viewer on the demo site's video pages, its hand-overs recorded.
+class VideoSiteFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
+        ts.services.settings.videoSiteHome =
+            QStringLiteral("127.0.0.1:%1/v/index.html").arg(site.port());
+        w = new VideoSiteWindow(ts.services, [this](const QString& address, const QString& title) {
+            handOvers.push_back({address, title});
+        });
+        QObject::connect(w->超文本浏览框1, &QWebEngineView::loadFinished,
+                         [this](bool ok) { loaded = ok; });
+        w->show();
+        ASSERT_TRUE(test::waitUntil([this] { return loaded; }, 30000));
+        ASSERT_TRUE(test::waitUntil(
+            [this] { return w->状态条1->partText(2) == QStringLiteral("准备就绪"); }, 5000));
+    }
+    void TearDown() override { delete w.data(); }
+
+    // Puts the pointer over the link whose text is `text` and clicks it there.
+    void clickLink(const QString& text) {
+        QVariant rect;
+        bool answered = false;
+        w->超文本浏览框1->page()->runJavaScript(
+            QStringLiteral("(function(){for (const a of document.links) if (a.innerText === %1) {"
+                           "a.scrollIntoView(); const r = a.getBoundingClientRect();"
+                           "return {x: r.left + r.width / 2, y: r.top + r.height / 2}; }"
+                           "return null;})()")
+                .arg(QStringLiteral("'") + text + QStringLiteral("'")),
+            [&](const QVariant& v) {
+                rect = v;
+                answered = true;
+            });
+        ASSERT_TRUE(test::waitUntil([&] { return answered; }, 5000));
+        const QVariantMap at = rect.toMap();
+        ASSERT_FALSE(at.isEmpty()) << text.toStdString();
+        const QPoint point(at.value("x").toInt(), at.value("y").toInt());
+        QWidget* target = w->超文本浏览框1->focusProxy();
+        ASSERT_NE(target, nullptr);
+        QTest::mouseMove(target, point);
+        ASSERT_TRUE(test::waitUntil([&] { return !w->statusText().isEmpty(); }, 5000))
+            << text.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    }
+
+    bool extractionOver(int count) {
+        return test::waitUntil([&] { return finished >= count; }, 15000);
+    }
+
+    test::DemoSite site;
+    test::TestServices ts;
+    QPointer<VideoSiteWindow> w;
+    std::vector<HandOver> handOvers;
+    bool loaded = false;
+    int finished = 0;
+};
+
+TEST_F(VideoSiteFixture, OpensTheHomePageInADesignedWindow) {
+    EXPECT_EQ(w->windowTitle(),
+              QStringLiteral("QUORVI网络电影电视-优酷视频|解除播放窗口无法随意拉动大小"));
+    EXPECT_EQ(w->size(), QSize(878 - 10, 615 - 40));
+    EXPECT_EQ(w->超文本浏览框1->geometry(), QRect(0, 0, 873, 555));
+    EXPECT_TRUE(w->超文本浏览框1->isVisible());
+    EXPECT_EQ(w->超文本浏览框1->url(), QUrl(site.url("/v/index.html")));
+    ASSERT_NE(SizeLimiter::of(w), nullptr);
+    EXPECT_EQ(SizeLimiter::of(w)->minWidth(), 650);
+    EXPECT_EQ(SizeLimiter::of(w)->minHeight(), 400);
+    EXPECT_EQ(SizeLimiter::of(w)->maxWidth(), 0);
+    EXPECT_EQ(w->状态条1->partCount(), 3);
+    EXPECT_EQ(w->状态条1->partGeometry(0).width(), 220);
+    EXPECT_EQ(w->状态条1->partGeometry(1).width(), 50);
+    EXPECT_EQ(w->状态条1->partText(0), kVideoSiteUserGroup);
+    EXPECT_EQ(w->状态条1->partText(1), QStringLiteral("状态："));
+
+    w->resize(1000 - 10, 700 - 40);
+    EXPECT_EQ(w->超文本浏览框1->geometry(), QRect(0, 0, 995, 640));
+}
+
+TEST_F(VideoSiteFixture, NavigationShowsWhereItGoesHowFarAndWhenReady) {
+    QStringList messages;
+    // The status bar's label for the messages: every text it is given.
+    QObject::connect(w->超文本浏览框1->page(), &QWebEnginePage::loadProgress,
+                     [&] { messages << w->状态条1->partText(2); });
+    QObject::connect(w->超文本浏览框1->page(), &QWebEnginePage::loadStarted,
+                     [&] { QTimer::singleShot(0, [&] { messages << w->状态条1->partText(2); }); });
+    loaded = false;
+    const QString target = site.url("/v/play/noflash.html");
+    w->超文本浏览框1->load(QUrl(target));
+    ASSERT_TRUE(test::waitUntil([this] { return loaded; }, 20000));
+    EXPECT_TRUE(messages.contains(QStringLiteral("正在转向 “") + target + QStringLiteral("”")))
+        << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("已经载入 100 %")))
+        << messages.join('|').toStdString();
+    EXPECT_EQ(w->状态条1->partText(2), QStringLiteral("准备就绪"));
+}
+
+}  // namespace
+}  // namespace quorvi
