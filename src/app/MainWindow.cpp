@@ -101,7 +101,7 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::openVideoSite() {
-    if (!videoSite_) videoSite_ = new VideoSiteWindow(services_);
+    if (!videoSite_) videoSite_ = new VideoSiteWindow(services_, {});
     videoSite_->show();
     videoSite_->raise();
 }

@@ -9,8 +9,24 @@
 #include "platform/Services.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "platform/ui/SizeLimiter.h"
+#include "videosite/LinkKinds.h"
 
 namespace quorvi {
+
+namespace {
+// The browser gives a hovered link percent-encoded. A private link is shown
+// (and taken apart) as the page wrote it: its filler markers and any embed
+// text in it are written out, not escaped.
+QString statusTextOf(const QString& hovered) {
+    const QString written = QUrl::fromPercentEncoding(hovered.toUtf8());
+    return isPrivateLink(written) ? written : hovered;
+}
+
+// The home address is given without scheme; the browser goes there by http.
+QUrl homeAddress(const QString& home) {
+    return QUrl(home.contains(QLatin1String("://")) ? home : QStringLiteral("http://") + home);
+}
+}  // namespace
 
 VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QWidget* parent)
     : QWidget(parent), services_(services) {
@@ -43,8 +59,8 @@ VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QW
         if (ok) showMessage(QStringLiteral("准备就绪"));
     });
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
-        statusText_ = link;
-        showMessage(link);
+        statusText_ = statusTextOf(link);
+        showMessage(statusText_);
     });
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { onNewWindow(request); });
@@ -52,7 +68,7 @@ VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QW
     // Created: the size limiter, then the site's home page.
     resize(kWidth - SizeLimiter::kFrameWidth, kHeight - SizeLimiter::kFrameHeight);
     SizeLimiter::install(this, 650, 400);
-    超文本浏览框1->load(QUrl(QStringLiteral("http://") + services_.settings.videoSiteHome));
+    超文本浏览框1->load(homeAddress(services_.settings.videoSiteHome));
 }
 
 void VideoSiteWindow::showMessage(const QString& text) {

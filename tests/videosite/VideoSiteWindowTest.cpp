@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -34,6 +34,7 @@ class VideoSiteFixture : public ::testing::Test {
         });
         QObject::connect(w->超文本浏览框1, &QWebEngineView::loadFinished,
                          [this](bool ok) { loaded = ok; });
+        QObject::connect(&w->extraction(), &LinkExtraction::finished, [this] { ++finished; });
         w->show();
         ASSERT_TRUE(test::waitUntil([this] { return loaded; }, 30000));
         ASSERT_TRUE(test::waitUntil(
@@ -64,6 +65,8 @@ class VideoSiteFixture : public ::testing::Test {
         QTest::mouseMove(target, point);
         ASSERT_TRUE(test::waitUntil([&] { return !w->statusText().isEmpty(); }, 5000))
             << text.toStdString();
+        // The status bar shows the hovered link as the browser gives it.
+        EXPECT_EQ(w->状态条1->partText(2), w->statusText());
         QTest::mouseClick(target, Qt::LeftButton, {}, point);
     }
 
@@ -105,8 +108,8 @@ TEST_F(VideoSiteFixture, NavigationShowsWhereItGoesHowFarAndWhenReady) {
     // The status bar's label for the messages: every text it is given.
     QObject::connect(w->超文本浏览框1->page(), &QWebEnginePage::loadProgress,
                      [&] { messages << w->状态条1->partText(2); });
-    QObject::connect(w->超文本浏览框1->page(), &QWebEnginePage::loadStarted,
-                     [&] { QTimer::singleShot(0, [&] { messages << w->状态条1->partText(2); }); });
+    QObject::connect(w->超文本浏览框1->page(), &QWebEnginePage::loadingChanged,
+                     [&] { messages << w->状态条1->partText(2); });
     loaded = false;
     const QString target = site.url("/v/play/noflash.html");
     w->超文本浏览框1->load(QUrl(target));
@@ -116,6 +119,43 @@ TEST_F(VideoSiteFixture, NavigationShowsWhereItGoesHowFarAndWhenReady) {
     EXPECT_TRUE(messages.contains(QStringLiteral("已经载入 100 %")))
         << messages.join('|').toStdString();
     EXPECT_EQ(w->状态条1->partText(2), QStringLiteral("准备就绪"));
+}
+
+TEST_F(VideoSiteFixture, ClickedLinksPlayInThePlayerWindowNotInANewBrowserWindow) {
+    const QString media = site.url("/media/hd/");
+    const struct {
+        const char* text;
+        QString address;  // empty: nothing handed over
+        bool minimised;
+    } cases[] = {
+        {"城市夜景延时摄影", media + "news.flv", false},
+        {"山间溪流", media + "drama.flv", true},
+        {"私享：山间溪流", media + "drama.flv", true},
+        {"私享：海边日出", media + "world.flv", true},
+        {"私享：精彩进球", media + "sport.flv", true},
+        {"私享：暂停分享", {}, false},
+        {"无法播放的视频", {}, false},
+    };
+    int count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        handOvers.clear();
+        w->showNormal();
+        clickLink(QString::fromUtf8(c.text));
+        ASSERT_TRUE(extractionOver(++count));
+        if (c.address.isEmpty()) {
+            EXPECT_TRUE(handOvers.empty());
+        } else {
+            ASSERT_EQ(handOvers.size(), 1u);
+            EXPECT_EQ(handOvers[0].address, c.address);
+        }
+        EXPECT_EQ(w->isMinimized(), c.minimised);
+        // The viewer stays on its listing.
+        EXPECT_EQ(w->超文本浏览框1->url(), QUrl(site.url("/v/index.html")));
+        // The pointer leaves the link: the status text goes with it.
+        QTest::mouseMove(w->超文本浏览框1->focusProxy(), QPoint(700, 500));
+        EXPECT_TRUE(test::waitUntil([&] { return w->statusText().isEmpty(); }, 5000));
+    }
 }
 
 }  // namespace
