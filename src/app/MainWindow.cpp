@@ -13,6 +13,7 @@
 #include "platform/ui/SizeLimiter.h"
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
+#include "playback/PlayerWindow.h"
 #include "playback/Transport.h"
 #include "tools/GifRecorderTool.h"
 #include "tools/ShutdownController.h"
@@ -71,10 +72,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     playback_ = std::make_unique<Playback>(
         playbackUnits(ui_), state_.flvPlayer, state_.qvodControl,
         PlaybackServices{*services_.registry, *services_.shell, services_.settings.p2pDownloadPage,
-                         [components = services_.components](QWidget* host) {
-                             return components ? components->create(kMediaPlayerClsid, host)
-                                               : ComponentInstance{};
-                         },
+                         mediaPlayerFactory(),
                          *services_.dialogs, commonDialog_});
     shell_ = std::make_unique<WindowShell>(ui_, services_, state_, commonDialog_, *sections_);
     MenuCommands& menu = shell_->commands();
@@ -100,10 +98,30 @@ void MainWindow::startUp() {
     runStartupSequence(steps);
 }
 
+ComponentFactory MainWindow::mediaPlayerFactory() const {
+    return [components = services_.components](QWidget* host) {
+        return components ? components->create(kMediaPlayerClsid, host) : ComponentInstance{};
+    };
+}
+
 void MainWindow::openVideoSite() {
-    if (!videoSite_) videoSite_ = new VideoSiteWindow(services_, {});
+    if (!videoSite_)
+        videoSite_ = new VideoSiteWindow(
+            services_, [this](const QString& address, const QString& title) {
+                playInPlayerWindow(address, title);
+            });
     videoSite_->show();
     videoSite_->raise();
+}
+
+// The video-site viewer's hand-over: the player window is opened when needed
+// and reused when open.
+void MainWindow::playInPlayerWindow(const QString& address, const QString& title) {
+    if (!playerWindow_)
+        playerWindow_ = new PlayerWindow(mediaPlayerFactory(), services_.settings.siteBase);
+    playerWindow_->show();
+    playerWindow_->play(address);
+    playerWindow_->setWindowTitle(title);
 }
 
 }  // namespace quorvi

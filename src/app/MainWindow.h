@@ -5,8 +5,10 @@
 
 #include "app/GlobalState.h"
 #include "app/MainUi.h"
+#include "controls/Component.h"
 #include "platform/CommonDialog.h"
 #include "platform/Services.h"
+#include "playback/PlayerWindow.h"
 #include "services/SiteServices.h"
 #include "videosite/VideoSiteWindow.h"
 
@@ -37,9 +39,12 @@ public:
     WindowShell& shell() { return *shell_; }
     CommonDialog& commonDialog() { return commonDialog_; }
     VideoSiteWindow* videoSiteWindow() const { return videoSite_; }
+    // The window where the video-site viewer's videos play (none until the first).
+    PlayerWindow* playerWindow() const { return playerWindow_; }
     // Version check, advert, feedback, about, sponsor and skin-download pages.
     SiteServices& siteServices() { return *siteServices_; }
     void openVideoSite();
+    void playInPlayerWindow(const QString& address, const QString& title);
     // The timed shutdown (menu entries "定时关机").
     ShutdownController& shutdown() { return *shutdown_; }
     GifRecorderTool& gifRecorder() { return *gifRecorder_; }
@@ -48,6 +53,7 @@ public:
 
 private:
     class Startup;
+    ComponentFactory mediaPlayerFactory() const;
 
     Services& services_;
     GlobalState& state_;
@@ -61,6 +67,7 @@ private:
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Playback> playback_;
     QPointer<VideoSiteWindow> videoSite_;
+    QPointer<PlayerWindow> playerWindow_;
     bool startedUp_ = false;
 };
 

@@ -1,30 +1,11 @@
 #include "videosite/LinkExtraction.h"
 
-#include <QStringList>
-
+#include "controls/MediaLinks.h"
 #include "platform/Http.h"
 #include "videosite/LinkKinds.h"
 #include "videosite/PlayerExtraction.h"
 
 namespace quorvi {
-
-namespace {
-// Whether an address taken from a page may reach the player: a network
-// stream by its scheme, with something after "//" and no control characters.
-bool isNetworkMediaLink(const QString& address) {
-    static const QStringList schemes = {
-        QStringLiteral("http"),   QStringLiteral("https"),  QStringLiteral("rtmp"),
-        QStringLiteral("rtmps"),  QStringLiteral("rtmpe"),  QStringLiteral("rtmpt"),
-        QStringLiteral("rtmpte"), QStringLiteral("rtmpts"), QStringLiteral("rtsp"),
-        QStringLiteral("rtsps"),  QStringLiteral("mms"),    QStringLiteral("mmsh"),
-        QStringLiteral("mmst")};
-    const qsizetype sep = address.indexOf(QLatin1String("://"));
-    if (sep <= 0 || address.size() <= sep + 3) return false;
-    for (QChar c : address)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    return schemes.contains(address.left(sep), Qt::CaseInsensitive);
-}
-}  // namespace
 
 LinkExtraction::LinkExtraction(Http& http, QString fillerMarker, Hooks hooks, QObject* parent)
     : QObject(parent),
