@@ -8,8 +8,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/MainWindow.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "platform/ui/SizeLimiter.h"
+#include "playback/MediaPlayer.h"
 #include "support/DemoSite.h"
 #include "support/TestServices.h"
 #include "videosite/VideoSiteWindow.h"
@@ -156,6 +158,38 @@ TEST_F(VideoSiteFixture, ClickedLinksPlayInThePlayerWindowNotInANewBrowserWindow
         QTest::mouseMove(w->超文本浏览框1->focusProxy(), QPoint(700, 500));
         EXPECT_TRUE(test::waitUntil([&] { return w->statusText().isEmpty(); }, 5000));
     }
+}
+
+// The main window's viewer hands a clicked video to its player window, which
+// plays it (libmpv on the demo site's media).
+TEST(VideoSitePlaybackTest, AClickedVideoPlaysInThePlayerWindow) {
+    test::DemoSite site;
+    ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
+    test::TestServices ts;
+    ts.services.settings.siteBase = site.baseUrl();
+    ts.services.settings.videoSiteHome =
+        QStringLiteral("127.0.0.1:%1/v/index.html").arg(site.port());
+    GlobalState state;
+    MainWindow main(ts.services, state);
+    main.openVideoSite();
+    VideoSiteWindow* w = main.videoSiteWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return w->状态条1->partText(2) == QStringLiteral("准备就绪"); }, 30000));
+    w->extraction().request(site.url("/v/v_show/id_XMTAwMTIzNDU2.html"));
+    ASSERT_TRUE(test::waitUntil([&] { return main.playerWindow() != nullptr; }, 15000));
+    PlayerWindow* player = main.playerWindow();
+    EXPECT_EQ(player->windowTitle(), QStringLiteral("城市夜景延时摄影 - 乐看视频"));
+    EXPECT_TRUE(test::waitUntil([&] { return player->player().playState() == 3; }, 20000));
+    // A second video reuses the open window.
+    w->extraction().request(site.url("/v/v_show/id_XMTAwMjM0NTY3.html"));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return player->windowTitle() == QStringLiteral("足球精彩进球集锦 - 乐看视频"); },
+        15000));
+    EXPECT_EQ(main.playerWindow(), player);
+    EXPECT_FALSE(w->isMinimized());
+    delete player;
+    delete w;
 }
 
 }  // namespace
