@@ -42,6 +42,7 @@ ComponentInstance FlashComponent::create(QWidget* host, FlvStageFactory stageFac
 }
 
 FlashComponent::~FlashComponent() {
+    if (stage_.backend) stage_.backend->setListener(nullptr);
     movie_.reset();
     if (stage_.backend) stage_.backend->close();
 }
@@ -52,6 +53,7 @@ void FlashComponent::resizeEvent(QResizeEvent* event) {
 }
 
 void FlashComponent::loadMovie(const QString& path) {
+    if (stage_.backend) stage_.backend->setListener(nullptr);
     movie_.reset();
     const auto file = MovieFile::load(path);
     if (!file || file->player() != QStringLiteral("flv")) return;
@@ -63,7 +65,9 @@ void FlashComponent::loadMovie(const QString& path) {
             stage_.video->show();
         }
     }
-    if (stage_.backend) movie_ = std::make_unique<FlvMovie>(*stage_.backend);
+    if (!stage_.backend) return;
+    movie_ = std::make_unique<FlvMovie>(*stage_.backend);
+    stage_.backend->setListener(movie_.get());
 }
 
 void FlashComponent::setVariable(const QString& name, const QString& value) {

@@ -10,9 +10,13 @@ namespace quorvi {
 // What the FLV player movie needs from a stream player: progressive playback
 // of one link with pause, seek and volume. Implementations report back
 // through the movie's on…() functions.
+class FlvMovie;
+
 class FlvStreamBackend {
 public:
     virtual ~FlvStreamBackend() = default;
+    // The movie that hears the stream's events (null: nobody listens).
+    virtual void setListener(FlvMovie* movie) { (void)movie; }
     virtual void open(const QString& link) = 0;  // replaces any current stream
     virtual void pause() = 0;
     virtual void resume() = 0;

@@ -1,0 +1,89 @@
+#include "controls/flash/MpvFlvBackend.h"
+
+#include <QTimer>
+
+#include "controls/MediaLinks.h"
+#include "controls/flash/FlashComponent.h"
+#include "controls/mpv/MpvCore.h"
+#include "controls/mpv/PlayerSurface.h"
+
+namespace quorvi {
+
+MpvFlvBackend::MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent)
+    : QObject(parent), core_(std::move(core)) {
+    MpvCore* c = core_.get();
+    connect(c, &MpvCore::fileLoaded, this, [this] { status("NetStream.Play.Start"); });
+    connect(c, &MpvCore::playbackRestarted, this, [this] { status("NetStream.Buffer.Full"); });
+    connect(c, &MpvCore::pausedForCacheChanged, this, [this](bool waiting) {
+        status(waiting ? "NetStream.Buffer.Empty" : "NetStream.Buffer.Full");
+    });
+    connect(c, &MpvCore::seekStarted, this, [this] { status("NetStream.Seek.Notify"); });
+    connect(c, &MpvCore::timePosChanged, this, [this](double s) {
+        if (movie_) movie_->onTime(s);
+    });
+    connect(c, &MpvCore::durationChanged, this, [this](double s) {
+        if (movie_ && s > 0) movie_->onDuration(s);
+    });
+    connect(c, &MpvCore::cacheChanged, this, [this] {
+        reportBytes();
+        if (core_->demuxerAtEof() && !flushed_) {
+            flushed_ = true;
+            status("NetStream.Buffer.Flush");
+        }
+    });
+    connect(c, &MpvCore::fileEnded, this, [this](MpvCore::EndReason reason, int) {
+        if (reason == MpvCore::EndReason::Eof) {
+            // A stream that played to its end stands at its full length.
+            if (movie_ && core_->duration() > 0) movie_->onTime(core_->duration());
+            status("NetStream.Play.Stop");
+        } else if (reason == MpvCore::EndReason::Error) {
+            status("NetStream.Play.StreamNotFound");
+        }
+    });
+}
+
+void MpvFlvBackend::status(const char* code) {
+    if (movie_) movie_->onStatus(QString::fromLatin1(code));
+}
+
+void MpvFlvBackend::reportBytes() {
+    if (!movie_) return;
+    // The fetched part of the stream against its whole, in milliseconds of media.
+    const auto total = static_cast<qint64>(core_->duration() * 1000);
+    const auto loaded = core_->demuxerAtEof() ? total : static_cast<qint64>(core_->cacheEnd() * 1000);
+    movie_->onBytes(std::min(loaded, total), total);
+}
+
+void MpvFlvBackend::open(const QString& link) {
+    flushed_ = false;
+    if (!isNetworkMediaLink(link)) {
+        // Only network streams are played; anything else is a stream that is not there.
+        core_->stop();
+        QTimer::singleShot(0, this, [this] { status("NetStream.Play.StreamNotFound"); });
+        return;
+    }
+    core_->load(link);
+}
+
+void MpvFlvBackend::pause() { core_->setPaused(true); }
+void MpvFlvBackend::resume() { core_->setPaused(false); }
+void MpvFlvBackend::close() { core_->stop(); }
+
+void MpvFlvBackend::seek(double seconds) {
+    const double total = core_->duration();
+    if (seconds < 0 || (total > 0 && seconds > total)) {
+        status("NetStream.Seek.InvalidTime");
+        return;
+    }
+    core_->seek(seconds);
+}
+
+void MpvFlvBackend::setVolume(int volume) { core_->setVolume(volume); }
+
+FlvStage makeMpvFlvStage(QWidget* stage) {
+    auto core = std::make_shared<MpvCore>();
+    auto* surface = new PlayerSurface(stage, core);
+    return FlvStage{surface, std::make_unique<MpvFlvBackend>(core)};
+}
+
+}  // namespace quorvi

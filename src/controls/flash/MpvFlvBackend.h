@@ -1,0 +1,40 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "controls/flash/FlvMovie.h"
+
+namespace quorvi {
+
+class MpvCore;
+
+// The FLV player movie's stream on libmpv: progressive download of the link,
+// with libmpv's events told to the movie as the stream's status codes.
+class MpvFlvBackend : public QObject, public FlvStreamBackend {
+    Q_OBJECT
+public:
+    explicit MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent = nullptr);
+
+    void setListener(FlvMovie* movie) override { movie_ = movie; }
+    void open(const QString& link) override;
+    void pause() override;
+    void resume() override;
+    void close() override;
+    void seek(double seconds) override;
+    void setVolume(int volume) override;
+
+private:
+    void status(const char* code);
+    void reportBytes();
+
+    std::shared_ptr<MpvCore> core_;
+    QPointer<FlvMovie> movie_;
+    bool flushed_ = false;
+};
+
+// The stage of a movie: its picture surface and its stream, on one libmpv core.
+struct FlvStage;
+FlvStage makeMpvFlvStage(QWidget* stage);
+
+}  // namespace quorvi
