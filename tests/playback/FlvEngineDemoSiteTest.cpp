@@ -62,9 +62,13 @@ TEST_F(FlvEngine, PlaysPausesStopsPlaysAgainAndSeeks) {
     player.Play();  // stopped → the same link again
     ASSERT_TRUE(waitForState(FlvState::Playing));
 
-    player.Seek(20);
-    EXPECT_TRUE(test::waitUntil([&] { return player.GetPlaySeconds() >= 20; }, 15000))
+    player.Seek(10);  // the stream is 20 s long
+    EXPECT_TRUE(test::waitUntil([&] { return player.GetPlaySeconds() >= 10; }, 15000))
         << player.QueryPlayTime().toStdString();
+    // Played to its end, the stream stops with its play time at the total.
+    player.Seek(18);
+    EXPECT_TRUE(waitForState(FlvState::Stopped)) << player.QueryStreamStatus().toStdString();
+    EXPECT_EQ(player.QueryPlayTime(), player.QueryTotalTime());
 }
 
 TEST_F(FlvEngine, MissingStreamShowsErrorAndIsRequestedAgainFromThePlayTime) {
