@@ -5,26 +5,15 @@
 
 #include "app/MainUi.h"
 #include "catalogue/CategoryTables.h"
+#include "platform/ui/DesignUnits.h"
 
 namespace quorvi {
 
 namespace {
 
-template <typename W>
-W* unit(QWidget* parent, const char* name, QRect geometry, bool visible = true) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromUtf8(name));
-    w->setGeometry(geometry);
-    if (!visible) w->setVisible(false);
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& caption,
-                    bool visible = true) {
-    auto* b = unit<QPushButton>(parent, name, geometry, visible);
-    b->setText(caption);
-    return b;
-}
+using design::button;
+using design::timer;
+using design::unit;
 
 QPushButton* pictureButton(QWidget* parent, const char* name, QRect geometry, const char* picture) {
     auto* b = unit<QPushButton>(parent, name, geometry);
@@ -60,14 +49,6 @@ QTreeView* programmeList(QWidget* parent, const char* name, QRect geometry) {
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return v;
-}
-
-QTimer* timer(QObject* parent, const char* name, int intervalMs, bool singleShot = false) {
-    auto* t = new QTimer(parent);
-    t->setObjectName(QString::fromUtf8(name));
-    t->setInterval(intervalMs);
-    t->setSingleShot(singleShot);
-    return t;
 }
 
 }  // namespace

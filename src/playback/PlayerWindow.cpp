@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/DesignUnits.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "platform/ui/SizeLimiter.h"
 #include "playback/MediaPlayer.h"
@@ -15,9 +16,7 @@ PlayerWindow::PlayerWindow(const ComponentFactory& mediaPlayer, const QString& s
     setAttribute(Qt::WA_DeleteOnClose);
     resize(681 - SizeLimiter::kFrameWidth, 525 - SizeLimiter::kFrameHeight);
 
-    播放器1 = new QWidget(this);
-    播放器1->setObjectName(QStringLiteral("播放器1"));
-    播放器1->setGeometry(0, 0, 632, 472);
+    播放器1 = design::unit<QWidget>(this, "播放器1", {0, 0, 632, 472});
     状态条1 = new PartsStatusBar(this, {160, 360, -1});
     状态条1->setObjectName(QStringLiteral("状态条1"));
     状态条1->setPartText(0, siteAddress);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/ui/DesignUnits.h"
 #include "platform/ui/SizeLimiter.h"
 
 namespace quorvi {
@@ -13,17 +14,14 @@ QvodReminderWindow::QvodReminderWindow(OpenPage openDownloadPage, QWidget* paren
     setWindowTitle(QStringLiteral("QUORVI提醒："));
     setFixedSize(309 - SizeLimiter::kFrameWidth, 132 - SizeLimiter::kFrameHeight);
 
-    标签1 = new QLabel(this);
-    标签1->setObjectName(QStringLiteral("标签1"));
-    标签1->setGeometry(0, 0, 304, 48);
+    标签1 = design::unit<QLabel>(this, "标签1", {0, 0, 304, 48});
     标签1->setWordWrap(true);
     标签1->setText(QStringLiteral(
         "软件自动检测到您的电脑中未有安装“快播播放器”。请立即下载安装，否则将会导致您无法正常观看在"
         "线电影点播中内容。"));
 
-    按钮1 = new QPushButton(QStringLiteral("我知道了！"), this);
-    按钮1->setObjectName(QStringLiteral("按钮1"));
-    按钮1->setGeometry(width() - 88 - 8, height() - 29 - 8, 88, 29);
+    按钮1 = design::button(this, "按钮1", {width() - 88 - 8, height() - 29 - 8, 88, 29},
+                           QStringLiteral("我知道了！"));
     connect(按钮1, &QPushButton::clicked, this, [this] {
         if (openDownloadPage_) openDownloadPage_();
         accept();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/Services.h"
+#include "platform/ui/DesignUnits.h"
 #include "platform/ui/SizeLimiter.h"
 
 namespace quorvi {
@@ -17,10 +18,11 @@ const QString AboutWindow::kDescription = QStringLiteral(
     "努力！！！");
 
 namespace {
+using design::button;
+
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setGeometry(geometry);
+    auto* l = design::unit<QLabel>(parent, name, geometry);
+    l->setText(text);
     return l;
 }
 }  // namespace
@@ -47,9 +49,7 @@ AboutWindow::AboutWindow(Services& services, QWidget* parent)
     标签4->setWordWrap(true);
     标签4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签5 = label(this, "标签5", {10, 184, 96, 24}, QStringLiteral("当前版本：V1.7"));
-    按钮1 = new QPushButton(QStringLiteral("确定"), this);
-    按钮1->setObjectName(QStringLiteral("按钮1"));
-    按钮1->setGeometry(244, 176, 96, 32);
+    按钮1 = button(this, "按钮1", {244, 176, 96, 32}, QStringLiteral("确定"));
     connect(按钮1, &QPushButton::clicked, this, &QWidget::close);
 }
 

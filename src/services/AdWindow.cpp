@@ -7,6 +7,7 @@
 
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DesignUnits.h"
 #include "platform/ui/SizeLimiter.h"
 
 namespace quorvi {
@@ -20,12 +21,8 @@ AdWindow::AdWindow(Services& services, QWidget* parent)
 
     // The browser is larger than its frame and sits at negative offsets, so the
     // frame cuts off its borders and scroll bars.
-    画板1 = new Canvas(this);
-    画板1->setObjectName(QStringLiteral("画板1"));
-    画板1->setGeometry(-2, 0, 301, 250);
-    超文本浏览框1 = new QWebEngineView(画板1);
-    超文本浏览框1->setObjectName(QStringLiteral("超文本浏览框1"));
-    超文本浏览框1->setGeometry(-11, -17, 344, 296);
+    画板1 = design::unit<Canvas>(this, "画板1", {-2, 0, 301, 250});
+    超文本浏览框1 = design::unit<QWebEngineView>(画板1, "超文本浏览框1", {-11, -17, 344, 296});
     // A click on the advert that asks for a new window opens it in the user's browser.
     connect(
         超文本浏览框1->page(), &QWebEnginePage::newWindowRequested, this,
@@ -41,14 +38,10 @@ AdWindow::AdWindow(Services& services, QWidget* parent)
     move(startPosition(screen));
     targetTop_ = targetTopFor(screen);
 
-    时钟1 = new QTimer(this);
-    时钟1->setObjectName(QStringLiteral("时钟1"));
-    时钟1->setInterval(1);
+    时钟1 = design::timer(this, "时钟1", 1);
     connect(时钟1, &QTimer::timeout, this, &AdWindow::slideTick);
     时钟1->start();
-    时钟2 = new QTimer(this);
-    时钟2->setObjectName(QStringLiteral("时钟2"));
-    时钟2->setInterval(1000);
+    时钟2 = design::timer(this, "时钟2", 1000);
     时钟2->start();
 }
 

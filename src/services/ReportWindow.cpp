@@ -8,19 +8,13 @@
 #include <QPushButton>
 
 #include "platform/Services.h"
+#include "platform/ui/DesignUnits.h"
 #include "platform/ui/SizeLimiter.h"
 
 namespace quorvi {
 
-namespace {
-template <typename T>
-T* unit(QWidget* parent, const char* name, QRect geometry) {
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromUtf8(name));
-    w->setGeometry(geometry);
-    return w;
-}
-}  // namespace
+using design::button;
+using design::unit;
 
 ReportWindow::ReportWindow(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
@@ -50,8 +44,7 @@ ReportWindow::ReportWindow(Services& services, QWidget* parent)
     编辑框2 = unit<QPlainTextEdit>(分组框1, "编辑框2", {8, 64, 288, 248});
     编辑框2->setPlainText(QStringLiteral("请输入信息："));
     编辑框2->hide();
-    按钮1 = unit<QPushButton>(分组框1, "按钮1", {192, 318, 104, 30});
-    按钮1->setText(QStringLiteral("发送"));
+    按钮1 = button(分组框1, "按钮1", {192, 318, 104, 30}, QStringLiteral("发送"));
 
     connect(组合框1, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) kindChosen();

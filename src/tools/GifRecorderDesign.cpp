@@ -1,5 +1,6 @@
 // GifRecorderWindow as designed: units, geometry, captions, initial state.
 
+#include "platform/ui/DesignUnits.h"
 #include "platform/ui/SizeLimiter.h"
 #include "tools/GifRecorderUi.h"
 
@@ -7,19 +8,9 @@ namespace quorvi {
 
 namespace {
 
-template <typename W>
-W* unit(QWidget* parent, const char* name, QRect geometry) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromUtf8(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
-    auto* b = unit<QPushButton>(parent, name, geometry);
-    b->setText(caption);
-    return b;
-}
+using design::button;
+using design::timer;
+using design::unit;
 
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
     auto* l = unit<QLabel>(parent, name, geometry);
@@ -61,8 +52,7 @@ GifRecorderUi buildGifRecorderDesign(QWidget* window) {
     ui.画板1 = unit<Canvas>(window, "画板1", {305, 87, 29, 24});
     ui.画板1->setVisible(false);
 
-    ui.时钟1 = new QTimer(window);
-    ui.时钟1->setObjectName(QStringLiteral("时钟1"));
+    ui.时钟1 = timer(window, "时钟1", 0);
     ui.时钟1->setTimerType(Qt::PreciseTimer);
     return ui;
 }

@@ -1,6 +1,7 @@
 // ShutdownWindow as designed: every unit with its kind, container, geometry,
 // caption and initial state.
 
+#include "platform/ui/DesignUnits.h"
 #include "platform/ui/SizeLimiter.h"
 #include "tools/ShutdownUi.h"
 
@@ -8,13 +9,9 @@ namespace quorvi {
 
 namespace {
 
-template <typename W>
-W* unit(QWidget* parent, const char* name, QRect geometry) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromUtf8(name));
-    w->setGeometry(geometry);
-    return w;
-}
+using design::button;
+using design::timer;
+using design::unit;
 
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text = {}) {
     auto* l = unit<QLabel>(parent, name, geometry);
@@ -22,24 +19,11 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& 
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
-    auto* b = unit<QPushButton>(parent, name, geometry);
-    b->setText(caption);
-    return b;
-}
-
 SpinEdit* spinEdit(QWidget* parent, const char* name, QRect geometry, int maximum) {
     auto* e = unit<SpinEdit>(parent, name, geometry);
     e->setRange(0, maximum);
     e->setText(QStringLiteral("0"));
     return e;
-}
-
-QTimer* timer(QObject* parent, const char* name, int intervalMs) {
-    auto* t = new QTimer(parent);
-    t->setObjectName(QString::fromUtf8(name));
-    t->setInterval(intervalMs);
-    return t;
 }
 
 }  // namespace
