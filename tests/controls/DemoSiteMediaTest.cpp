@@ -50,7 +50,7 @@ TEST_F(DemoSiteMedia, MediaPlayerPlaysAnHdProgrammeAndALiveChannel) {
 
 TEST_F(DemoSiteMedia, P2pPlayerPlaysAFilm) {
     test::testPlayerOptions();
-    QLibrary module(QStringLiteral(QUORVI_BIN_DIR "/controls/") + kP2pPlayerFileName);
+    QLibrary module(test::p2pModuleFile());
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
     auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
         module.resolve("quorvi_component_module"));

@@ -20,21 +20,16 @@ namespace {
 using test::MediaServer;
 using test::waitUntil;
 
-const QString kControlsFolder = QStringLiteral(QUORVI_BIN_DIR "/controls");
-
 TEST(InstalledPlayers, QvodControlPlaysThroughTheInstalledModule) {
     if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
     test::testPlayerOptions();
-    auto registry = std::make_shared<ComponentRegistry>();
-    registerBuiltinComponents(*registry);
-    registry->loadModules(kControlsFolder);
+    auto registry = test::installedComponents();
     ASSERT_TRUE(registry->isRegistered(kQvodPlayerClsid));
-    EXPECT_EQ(registry->moduleFile(kQvodPlayerClsid),
-              kControlsFolder + QLatin1Char('/') + kP2pPlayerFileName);
+    EXPECT_EQ(registry->moduleFile(kQvodPlayerClsid), test::p2pModuleFile());
     ASSERT_TRUE(registry->isRegistered(kMediaPlayerClsid));
 
     // The install check of an installed program finds the module.
-    DesktopRegistry appPaths(kControlsFolder);
+    DesktopRegistry appPaths(test::installedControlsFolder());
     EXPECT_TRUE(QFile::exists(p2pPlayerFile(appPaths)));
 
     QWidget window;

@@ -20,16 +20,12 @@ using test::waitUntil;
 
 using ModuleEntry = const QuorviComponentModule* (*)();
 
-QString installedModule() {
-    return QStringLiteral(QUORVI_BIN_DIR "/controls/") + kP2pPlayerFileName;
-}
-
 class P2pPlayerModule : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
         test::testPlayerOptions();  // no sound device
-        library_.setFileName(installedModule());
+        library_.setFileName(test::p2pModuleFile());
         ASSERT_TRUE(library_.load()) << library_.errorString().toStdString();
         auto entry = reinterpret_cast<ModuleEntry>(library_.resolve("quorvi_component_module"));
         ASSERT_NE(entry, nullptr);
@@ -194,7 +190,7 @@ TEST(P2pPlayerInstall, ModuleCanBeRemovedAndPutBack) {
     const QString copy = folder + QLatin1Char('/') + kP2pPlayerFileName;
     DesktopRegistry registry(folder);
     EXPECT_FALSE(QFile::exists(p2pPlayerFile(registry)));
-    ASSERT_TRUE(QFile::copy(installedModule(), copy));
+    ASSERT_TRUE(QFile::copy(test::p2pModuleFile(), copy));
     EXPECT_TRUE(QFile::exists(p2pPlayerFile(registry)));
     QLibrary lib(copy);
     ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
@@ -202,7 +198,7 @@ TEST(P2pPlayerInstall, ModuleCanBeRemovedAndPutBack) {
     ASSERT_TRUE(QFile::remove(copy));
     EXPECT_FALSE(QFile::exists(p2pPlayerFile(registry)));
     EXPECT_EQ(registry.readText(kP2pPlayerPathValue), QString());
-    ASSERT_TRUE(QFile::copy(installedModule(), copy));
+    ASSERT_TRUE(QFile::copy(test::p2pModuleFile(), copy));
     EXPECT_EQ(registry.readText(kP2pPlayerPathValue), folder);
 }
 

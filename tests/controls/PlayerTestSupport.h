@@ -7,17 +7,16 @@
 #include "MediaServer.h"
 #include "controls/mediaplayer/MediaPlayerControl.h"
 #include "controls/mpv/MpvOptions.h"
+#include "platform/Registry.h"
+#include "support/InstalledComponents.h"
+#include "support/QuietPlayer.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
 
-// Player options for tests: no sound device, and no picture unless asked.
-inline MpvOptions testPlayerOptions(bool video = false) {
-    qputenv("QUORVI_MPV_AO", "null");
-    MpvOptions o = MpvOptions::forThisProcess();
-    o.audio = false;
-    o.video = video && o.video;
-    return o;
+// The P2P player module of the built program's controls folder.
+inline QString p2pModuleFile() {
+    return installedControlsFolder() + u'/' + kP2pPlayerFileName;
 }
 
 // Every event a media-player control raises, in order, as "o8", "p9", ...

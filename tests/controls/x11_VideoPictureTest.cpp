@@ -4,47 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLibrary>
 #include <QScreen>
-#include <QSet>
 
 #include "PlayerTestSupport.h"
 #include "controls/Component.h"
 #include "controls/mpv/MpvVideoWidget.h"
 #include "platform/Registry.h"
+#include "support/ScreenPicture.h"
 
 namespace quorvi {
 namespace {
 
+using test::keepScreenshot;
 using test::MediaServer;
+using test::onScreen;
+using test::showsPicture;
 using test::waitUntil;
-
-// What the screen shows of a widget.
-QImage onScreen(QWidget* w) {
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), w->width(), w->height())
-        .toImage();
-}
-
-// testsrc draws coloured bars, a gradient and a counter: a real picture has
-// many colours and little black.
-bool showsPicture(const QImage& image) {
-    if (image.isNull()) return false;
-    QSet<QRgb> colours;
-    int dark = 0, total = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb c = image.pixel(x, y);
-            colours.insert(c & 0xf0f0f0);
-            if (qGray(c) < 16) ++dark;
-            ++total;
-        }
-    return colours.size() > 30 && dark < total / 2;
-}
 
 TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
     if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
@@ -66,7 +43,7 @@ TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
     // A live channel and a 20 s local file: both still run after the parking.
     control->setUrl(MediaServer::instance().url(QStringLiteral("/live.ts")));
 
-    QLibrary module(QStringLiteral(QUORVI_BIN_DIR "/controls/") + kP2pPlayerFileName);
+    QLibrary module(test::p2pModuleFile());
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
     auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
         module.resolve("quorvi_component_module"));
@@ -87,10 +64,10 @@ TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
 
     EXPECT_TRUE(waitUntil([&] { return showsPicture(onScreen(mediaHost)); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return showsPicture(onScreen(p2pHost)); }, 10000));
-    QDir().mkpath(QStringLiteral(QUORVI_BUILD_DIR "/screenshots"));
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
-        .save(QStringLiteral(QUORVI_BUILD_DIR "/screenshots/engines-video.png"));
+    keepScreenshot(QGuiApplication::primaryScreen()
+                       ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+                       .toImage(),
+                   QStringLiteral("engines-video.png"));
 
     // Parked at 0 x 0 both go on playing; moved back, the picture returns.
     mediaHost->setGeometry(0, 0, 0, 0);

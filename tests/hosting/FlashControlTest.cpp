@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "HostingFixture.h"
 #include "controls/Clsid.h"
 #include "hosting/ControlHost.h"
@@ -20,13 +18,10 @@ class FlashControlTest : public HostingTest {
     void SetUp() override { installAndLoad({"flash"}); }
 };
 
+using MemberCase = test::MemberCase<FlashControl>;
+
 // Every accessor with the invocation the control must see: member name exactly
 // as the control publishes it, access kind, argument order and value types.
-struct MemberCase {
-    const char* invocation;
-    std::function<void(FlashControl&)> use;
-};
-
 const std::vector<MemberCase>& memberTable() {
     static const QString t = QStringLiteral("t");
     static const std::vector<MemberCase> table = {
@@ -120,12 +115,7 @@ TEST_F(FlashControlTest, EveryAccessorDrivesItsMemberByNameWithItsValueTypes) {
     ASSERT_EQ(memberTable().size(), 70u);
     FlashControl flash(registry);
     ASSERT_TRUE(flash.Create(&parent, 0, 0, 0, 0));
-    DispatchPtr control = flash.GetControlObject();
-    for (const MemberCase& c : memberTable()) {
-        clearRecord(control);
-        c.use(flash);
-        EXPECT_EQ(recorded(control), QStringList{QString::fromUtf8(c.invocation)});
-    }
+    test::expectEachInvocation(flash, flash.GetControlObject(), memberTable());
 }
 
 TEST_F(FlashControlTest, SetVariableCallsSetVariableWithNameThenValue) {

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "controls/ComponentRegistry.h"
 #include "controls/Dispatch.h"
@@ -53,6 +55,26 @@ inline void answer(const DispatchPtr& control, const QVariantMap& answers) {
 }
 inline int instanceOf(const DispatchPtr& control) {
     return control ? control->get(QStringLiteral("__instance")).toInt() : 0;
+}
+
+// One accessor of a control wrapper and the invocation the recording control
+// must see for it: "get Name", "put Name type:value", "call Name type:value,...".
+template <typename Wrapper>
+struct MemberCase {
+    const char* invocation;
+    std::function<void(Wrapper&)> use;
+};
+
+// Uses every accessor of the table on `wrapper`; each must reach `control` as
+// exactly its own invocation.
+template <typename Wrapper>
+void expectEachInvocation(Wrapper& wrapper, const DispatchPtr& control,
+                          const std::vector<MemberCase<Wrapper>>& table) {
+    for (const MemberCase<Wrapper>& c : table) {
+        clearRecord(control);
+        c.use(wrapper);
+        EXPECT_EQ(recorded(control), QStringList{QString::fromUtf8(c.invocation)}) << c.invocation;
+    }
 }
 
 // A registry with the given recording modules installed in a controls folder.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "HostingFixture.h"
 #include "controls/Clsid.h"
 #include "hosting/ControlHost.h"
@@ -11,19 +9,14 @@ namespace quorvi {
 namespace {
 
 using test::answer;
-using test::clearRecord;
 using test::HostingTest;
-using test::recorded;
 
 class QvodControlTest : public HostingTest {
   protected:
     void SetUp() override { installAndLoad({"qvod"}); }
 };
 
-struct MemberCase {
-    const char* invocation;
-    std::function<void(QvodControl&)> use;
-};
+using MemberCase = test::MemberCase<QvodControl>;
 
 // The control members in the wrapper's order, exactly as the control names them.
 const std::vector<MemberCase>& memberTable() {
@@ -58,12 +51,7 @@ const std::vector<MemberCase>& memberTable() {
 TEST_F(QvodControlTest, EveryAccessorDrivesItsMemberByItsExactName) {
     QvodControl qvod(registry);
     ASSERT_TRUE(qvod.Create(&parent, 0, 0, 0, 0));
-    DispatchPtr control = qvod.GetControlObject();
-    for (const MemberCase& c : memberTable()) {
-        clearRecord(control);
-        c.use(qvod);
-        EXPECT_EQ(recorded(control), QStringList{QString::fromUtf8(c.invocation)});
-    }
+    test::expectEachInvocation(qvod, qvod.GetControlObject(), memberTable());
 }
 
 TEST_F(QvodControlTest, IntegerResultsAreTruncatedTextsComeAsTheyAre) {

@@ -19,7 +19,6 @@
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
 #include "controls/mediaplayer/MediaPlayerControl.h"
-#include "controls/mpv/MpvOptions.h"
 #include "hosting/QvodControl.h"
 #include "platform/CommonDialog.h"
 #include "platform/ui/SizeLimiter.h"
@@ -28,18 +27,12 @@
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "support/DemoSite.h"
+#include "support/InstalledComponents.h"
+#include "support/QuietPlayer.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
 namespace {
-
-MpvOptions quietPlayer() {
-    qputenv("QUORVI_MPV_AO", "null");
-    MpvOptions o = MpvOptions::forThisProcess();
-    o.audio = false;
-    o.video = false;
-    return o;
-}
 
 class EnginesIntegrationTest : public ::testing::Test {
   protected:
@@ -51,7 +44,6 @@ class EnginesIntegrationTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString();
-        components->loadModules(QStringLiteral(QUORVI_BIN_DIR "/controls"));
         window.resize(928 - SizeLimiter::kFrameWidth, 510 - SizeLimiter::kFrameHeight);
         ui = buildMainWindowDesign(&window);
         ui.当前播放状态->stop();
@@ -61,9 +53,10 @@ class EnginesIntegrationTest : public ::testing::Test {
         dialog = std::make_unique<CommonDialog>(*ts.dialogs);
         playback = std::make_unique<Playback>(
             playbackUnits(ui), *flv, *qvod,
-            PlaybackServices{*ts.services.registry, *ts.shell, ts.services.settings.p2pDownloadPage,
-                             [](QWidget* host) { return createMediaPlayer(host, quietPlayer()); },
-                             *ts.dialogs, *dialog});
+            PlaybackServices{
+                *ts.services.registry, *ts.shell, ts.services.settings.p2pDownloadPage,
+                [](QWidget* host) { return createMediaPlayer(host, testPlayerOptions()); },
+                *ts.dialogs, *dialog});
         playback->createFlvControl();
         playback->createP2pHost();
         playback->prepareMediaPlayer();
@@ -87,7 +80,7 @@ class EnginesIntegrationTest : public ::testing::Test {
 
     static DemoSite* site_;
     TestServices ts;
-    std::shared_ptr<ComponentRegistry> components = std::make_shared<ComponentRegistry>();
+    std::shared_ptr<ComponentRegistry> components = installedComponents();
     QWidget window;
     MainUi ui;
     std::unique_ptr<FlvPlayer> flv;

@@ -10,6 +10,7 @@
 #include "controls/ComponentRegistry.h"
 #include "playback/FlvPlayer.h"
 #include "support/DemoSite.h"
+#include "support/InstalledComponents.h"
 #include "support/TestServices.h"
 
 using namespace quorvi;
@@ -24,7 +25,6 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
-        registry->loadModules(QStringLiteral(QUORVI_BIN_DIR "/controls"));
         ASSERT_TRUE(registry->isRegistered(kShockwaveFlashClsid));
         parent.resize(640, 480);
         player.Create(&parent, 0, 0, 0, 0);
@@ -36,7 +36,7 @@ protected:
     }
 
     test::DemoSite site;
-    std::shared_ptr<ComponentRegistry> registry = std::make_shared<ComponentRegistry>();
+    std::shared_ptr<ComponentRegistry> registry = test::installedComponents();
     QWidget parent;
     FlvPlayer player{registry};
 };

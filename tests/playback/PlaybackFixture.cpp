@@ -43,13 +43,18 @@ QVariant RecordingControl::call(const QString& member, const QVariantList& args)
     return {};
 }
 
+void registerRecordingEngines(ComponentRegistry& components,
+                              const std::shared_ptr<EngineLog>& log) {
+    for (const auto& [clsid, name] :
+         {std::pair{kShockwaveFlashClsid, "flv"}, std::pair{kQvodPlayerClsid, "p2p"}})
+        components.registerComponent(clsid, [log, name](QWidget* host) {
+            return ComponentInstance{new QWidget(host),
+                                     std::make_shared<RecordingControl>(log, name)};
+        });
+}
+
 PlaybackTest::PlaybackTest() {
-    components->registerComponent(kShockwaveFlashClsid, [log = log](QWidget* host) {
-        return ComponentInstance{new QWidget(host), std::make_shared<RecordingControl>(log, "flv")};
-    });
-    components->registerComponent(kQvodPlayerClsid, [log = log](QWidget* host) {
-        return ComponentInstance{new QWidget(host), std::make_shared<RecordingControl>(log, "p2p")};
-    });
+    registerRecordingEngines(*components, log);
     window.resize(928 - SizeLimiter::kFrameWidth, 510 - SizeLimiter::kFrameHeight);
     ui = buildMainWindowDesign(&window);
     units = playbackUnits(ui);

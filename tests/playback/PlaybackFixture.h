@@ -46,6 +46,10 @@ class RecordingControl : public Dispatch {
     QString prefix_;
 };
 
+// Registers recording controls for the FLV ("flv") and P2P ("p2p") players'
+// CLSIDs, each hosted in a plain widget and logging into `log`.
+void registerRecordingEngines(ComponentRegistry& components, const std::shared_ptr<EngineLog>& log);
+
 // The media-player control's stand-in: raises the control's two events.
 class RecordingPlayerWidget : public QWidget {
     Q_OBJECT

@@ -8,7 +8,6 @@
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/WindowShell.h"
-#include "controls/Clsid.h"
 
 using namespace quorvi;
 using namespace quorvi::test;
@@ -19,12 +18,7 @@ TEST(PlaybackStartupTest, ReminderFirstThenHostsAndMediaPlayerPrepared) {
     TestServices ts;  // its registry knows no P2P player
     auto log = std::make_shared<EngineLog>();
     auto components = std::make_shared<ComponentRegistry>();
-    for (const auto& [clsid, name] :
-         {std::pair{kShockwaveFlashClsid, "flv"}, std::pair{kQvodPlayerClsid, "p2p"}})
-        components->registerComponent(clsid, [log, name](QWidget* host) {
-            return ComponentInstance{new QWidget(host),
-                                     std::make_shared<RecordingControl>(log, name)};
-        });
+    registerRecordingEngines(*components, log);
     GlobalState state(components);
     MainWindow w(ts.services, state);
     bool downloadedBeforeReminder = false;

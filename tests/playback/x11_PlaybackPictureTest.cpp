@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSet>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -20,38 +17,12 @@
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "support/DemoSite.h"
+#include "support/InstalledComponents.h"
+#include "support/ScreenPicture.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
 namespace {
-
-QImage onScreen(QWidget* window, const QRect& area) {
-    const QPoint at = window->mapToGlobal(area.topLeft());
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), area.width(), area.height())
-        .toImage();
-}
-
-// The demo media draw test patterns with labels: many colours, little black.
-bool showsPicture(const QImage& image) {
-    if (image.isNull()) return false;
-    QSet<QRgb> colours;
-    int dark = 0, total = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb c = image.pixel(x, y);
-            colours.insert(c & 0xf0f0f0);
-            if (qGray(c) < 16) ++dark;
-            ++total;
-        }
-    return colours.size() > 30 && dark < total / 2;
-}
-
-void keep(const QImage& image, const QString& name) {
-    const QString dir = QStringLiteral(QUORVI_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    image.save(dir + '/' + name);
-}
 
 void programme(QTreeView* list, const QString& name, const QString& link) {
     auto* model = new QStandardItemModel(list);
@@ -67,11 +38,8 @@ TEST(PlaybackPicture, StreamAndFilmPlayInTheVideoArea) {
     qputenv("QUORVI_MPV_AO", "null");
     TestServices ts;
     ts.services.settings.siteBase = site.baseUrl();
-    const QString controls = QStringLiteral(QUORVI_BIN_DIR "/controls");
-    ts.services.registry = std::make_shared<DesktopRegistry>(controls);
-    auto components = std::make_shared<ComponentRegistry>();
-    registerBuiltinComponents(*components);
-    components->loadModules(controls);
+    ts.services.registry = std::make_shared<DesktopRegistry>(installedControlsFolder());
+    auto components = installedComponents();
     ts.services.components = components;
     GlobalState state(components);
     MainWindow w(ts.services, state);
@@ -94,7 +62,8 @@ TEST(PlaybackPicture, StreamAndFilmPlayInTheVideoArea) {
                                     onScreen(&w, QRect(QPoint(0, 0), w.size()).intersected(area)));
         },
         15000));
-    keep(QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage(), "playback_stream.png");
+    keepScreenshot(QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage(),
+                   "playback_stream.png");
 
     if (!components->isRegistered(QStringLiteral("{F3D0D36F-23F8-4682-A195-74C92B03D4AF}")))
         GTEST_SKIP() << "P2P module not built";
@@ -107,7 +76,8 @@ TEST(PlaybackPicture, StreamAndFilmPlayInTheVideoArea) {
     EXPECT_EQ(ui.播放器1->geometry(), QRect(0, 0, 0, 0));
     QImage film;
     EXPECT_TRUE(waitUntil([&] { return showsPicture(film = onScreen(&w, area)); }, 15000));
-    keep(QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage(), "playback_film.png");
+    keepScreenshot(QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage(),
+                   "playback_film.png");
     state.qvodControl.Stop();
 }
 
