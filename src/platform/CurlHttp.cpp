@@ -1,22 +1,16 @@
 #include <curl/curl.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QThreadPool>
 #include <QUrl>
-#include <mutex>
 
+#include "platform/BackgroundWork.h"
+#include "platform/CurlGlobal.h"
 #include "platform/Http.h"
 
 namespace quorvi {
 
 namespace {
 constexpr qsizetype kMaxBody = 256 * 1024 * 1024;
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<QByteArray*>(user);
@@ -75,19 +69,9 @@ QByteArray CurlHttp::fetch(const QString& url, HttpTimeouts timeouts, bool* ok) 
 }
 
 void CurlHttp::get(const QString& url, QObject* context, Done done) {
-    QPointer<QObject> guard(context);
     const HttpTimeouts timeouts = impl_->timeouts;
-    impl_->pool.start([url, timeouts, guard, done = std::move(done)]() mutable {
-        QByteArray body = fetch(url, timeouts);
-        // Delivered through the application object; the context is checked on
-        // its own thread, where it can be destroyed.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done = std::move(done), body = std::move(body)]() {
-                if (guard) done(body);
-            },
-            Qt::QueuedConnection);
-    });
+    runInBackground(
+        impl_->pool, context, [url, timeouts] { return fetch(url, timeouts); }, std::move(done));
 }
 
 }  // namespace quorvi

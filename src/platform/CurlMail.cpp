@@ -1,21 +1,14 @@
 #include <curl/curl.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 #include <QThreadPool>
-#include <mutex>
 
+#include "platform/BackgroundWork.h"
+#include "platform/CurlGlobal.h"
 #include "platform/Mail.h"
 
 namespace quorvi {
 
 namespace {
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Upload {
     QByteArray data;
     qsizetype pos = 0;
@@ -134,17 +127,10 @@ MailOutcome CurlMail::deliver(const MailAccount& account, const MailMessage& mes
 }
 
 void CurlMail::send(const MailMessage& message, QObject* context, Done done) {
-    QPointer<QObject> guard(context);
     const MailAccount account = impl_->account;
-    impl_->pool.start([account, message, guard, done = std::move(done)]() mutable {
-        MailOutcome outcome = deliver(account, message);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done = std::move(done), outcome = std::move(outcome)]() {
-                if (guard) done(outcome);
-            },
-            Qt::QueuedConnection);
-    });
+    runInBackground(
+        impl_->pool, context, [account, message] { return deliver(account, message); },
+        std::move(done));
 }
 
 }  // namespace quorvi

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quorvi {
+
+// Sets libcurl's global state up once per process, before the first transfer.
+void initCurlOnce();
+
+}  // namespace quorvi
