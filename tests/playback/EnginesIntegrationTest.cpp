@@ -26,7 +26,7 @@
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
-#include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 #include "support/InstalledComponents.h"
 #include "support/QuietPlayer.h"
 #include "support/TestServices.h"
@@ -34,16 +34,11 @@
 namespace quorvi::test {
 namespace {
 
-class EnginesIntegrationTest : public ::testing::Test {
+class EnginesIntegrationTest : public DemoSiteSuite {
   protected:
-    static void SetUpTestSuite() { site_ = new DemoSite(); }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString();
+        DemoSiteSuite::SetUp();
+        if (HasFatalFailure()) return;
         window.resize(928 - SizeLimiter::kFrameWidth, 510 - SizeLimiter::kFrameHeight);
         ui = buildMainWindowDesign(&window);
         ui.当前播放状态->stop();
@@ -65,7 +60,9 @@ class EnginesIntegrationTest : public ::testing::Test {
         QObject::connect(ui.状态标签, &QLineEdit::textChanged,
                          [this](const QString& t) { statusTexts << t; });
     }
-    void TearDown() override { qvod->Stop(); }
+    void TearDown() override {
+        if (qvod) qvod->Stop();
+    }
 
     void programme(QTreeView* list, const QString& name, const QString& link) {
         auto* model = static_cast<QStandardItemModel*>(list->model());
@@ -78,7 +75,6 @@ class EnginesIntegrationTest : public ::testing::Test {
                          timeoutMs);
     }
 
-    static DemoSite* site_;
     TestServices ts;
     std::shared_ptr<ComponentRegistry> components = installedComponents();
     QWidget window;
@@ -89,7 +85,6 @@ class EnginesIntegrationTest : public ::testing::Test {
     std::unique_ptr<Playback> playback;
     QStringList statusTexts;
 };
-DemoSite* EnginesIntegrationTest::site_ = nullptr;
 
 TEST_F(EnginesIntegrationTest, StreamProgrammePlaysThenBufferingTextKeepsComing) {
     const QString name = QStringLiteral("新闻综合");

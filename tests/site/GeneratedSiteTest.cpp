@@ -8,22 +8,12 @@
 #include <QStringDecoder>
 
 #include "Fetch.h"
-#include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 
 namespace quorvi::test {
 namespace {
 
-class GeneratedSiteTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { site_ = new DemoSite(); }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString(); }
-    static DemoSite* site_;
-};
-DemoSite* GeneratedSiteTest::site_ = nullptr;
+using GeneratedSiteTest = DemoSiteSuite;
 
 QString decoded(const Fetched& f) {
     const bool gbk = f.header("content-type").contains("GBK");

@@ -11,23 +11,13 @@
 #include <QTemporaryDir>
 
 #include "Fetch.h"
-#include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
 namespace {
 
-class MediaStreamingTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { site_ = new DemoSite(); }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString(); }
-    static DemoSite* site_;
-};
-DemoSite* MediaStreamingTest::site_ = nullptr;
+using MediaStreamingTest = DemoSiteSuite;
 
 struct Frame {
     bool video;
