@@ -79,6 +79,10 @@ TEST(FlvMovieTest, StatusCodesAndTimeTexts) {
     movie.onStatus("NetStream.Seek.Notify");
     EXPECT_EQ(movie.state(), "0");
     EXPECT_EQ(ask(movie, "nosuchfunction"), QString());
+    // A new stream starts without the last one's code.
+    movie.onStatus("NetStream.Buffer.Full");
+    movie.setVariable("flvurl", "http://h/b.flv");
+    EXPECT_EQ(ask(movie, "flvbfzt"), QStringLiteral("<string></string>"));
 }
 
 TEST(FlvMovieTest, BufferPercentage) {

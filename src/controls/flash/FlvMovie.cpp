@@ -38,6 +38,9 @@ void FlvMovie::setVariable(const QString& name, const QString& value) {
         retryTimer_.stop();
         retries_ = 0;
         link_ = value;
+        // The new stream has reported nothing yet: the last stream's code
+        // would show it playing (or failed) before it has even started.
+        lastStatus_.clear();
         playTime_ = 0;
         playTimeText_ = clockText(0);
         totalTimeText_.clear();
