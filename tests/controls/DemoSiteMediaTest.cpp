@@ -50,14 +50,12 @@ TEST_F(DemoSiteMedia, MediaPlayerPlaysAnHdProgrammeAndALiveChannel) {
 
 TEST_F(DemoSiteMedia, P2pPlayerPlaysAFilm) {
     test::testPlayerOptions();
-    QLibrary module(test::p2pModuleFile());
-    ASSERT_TRUE(module.load()) << module.errorString().toStdString();
-    auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
-        module.resolve("quorvi_component_module"));
-    ASSERT_NE(entry, nullptr);
+    QLibrary library;
+    const QuorviComponentModule* module = nullptr;
+    ASSERT_TRUE(test::loadP2pModule(library, module));
     QWidget host;
     host.resize(709, 390);
-    ComponentInstance p2p = entry()->create(&host);
+    ComponentInstance p2p = module->create(&host);
     ASSERT_TRUE(p2p.dispatch);
     p2p.dispatch->put(QStringLiteral("URL"), site_->url(QStringLiteral("/media/film/storm.mp4")));
     p2p.dispatch->call(QStringLiteral("play"));

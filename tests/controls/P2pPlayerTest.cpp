@@ -18,19 +18,12 @@ namespace {
 using test::MediaServer;
 using test::waitUntil;
 
-using ModuleEntry = const QuorviComponentModule* (*)();
-
 class P2pPlayerModule : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
         test::testPlayerOptions();  // no sound device
-        library_.setFileName(test::p2pModuleFile());
-        ASSERT_TRUE(library_.load()) << library_.errorString().toStdString();
-        auto entry = reinterpret_cast<ModuleEntry>(library_.resolve("quorvi_component_module"));
-        ASSERT_NE(entry, nullptr);
-        module_ = entry();
-        ASSERT_NE(module_, nullptr);
+        ASSERT_TRUE(test::loadP2pModule(library_, module_));
         host_ = std::make_unique<QWidget>();
         host_->resize(400, 300);
         host_->show();

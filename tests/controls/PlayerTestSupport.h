@@ -1,10 +1,14 @@
 #pragma once
+#include <gtest/gtest.h>
+
+#include <QLibrary>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "MediaServer.h"
+#include "controls/Component.h"
 #include "controls/mediaplayer/MediaPlayerControl.h"
 #include "controls/mpv/MpvOptions.h"
 #include "platform/Registry.h"
@@ -17,6 +21,21 @@ namespace quorvi::test {
 // The P2P player module of the built program's controls folder.
 inline QString p2pModuleFile() {
     return installedControlsFolder() + u'/' + kP2pPlayerFileName;
+}
+
+// Loads the P2P player module into `library` and takes the module's
+// description from its entry point; a failure says what went wrong.
+inline ::testing::AssertionResult loadP2pModule(QLibrary& library,
+                                                const QuorviComponentModule*& module) {
+    library.setFileName(p2pModuleFile());
+    if (!library.load())
+        return ::testing::AssertionFailure() << library.errorString().toStdString();
+    auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
+        library.resolve("quorvi_component_module"));
+    if (!entry) return ::testing::AssertionFailure() << "no quorvi_component_module entry";
+    module = entry();
+    if (!module) return ::testing::AssertionFailure() << "the entry gave no module";
+    return ::testing::AssertionSuccess();
 }
 
 // Every event a media-player control raises, in order, as "o8", "p9", ...

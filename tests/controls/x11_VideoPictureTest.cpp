@@ -43,12 +43,10 @@ TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
     // A live channel and a 20 s local file: both still run after the parking.
     control->setUrl(MediaServer::instance().url(QStringLiteral("/live.ts")));
 
-    QLibrary module(test::p2pModuleFile());
-    ASSERT_TRUE(module.load()) << module.errorString().toStdString();
-    auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
-        module.resolve("quorvi_component_module"));
-    ASSERT_NE(entry, nullptr);
-    ComponentInstance p2p = entry()->create(p2pHost);
+    QLibrary library;
+    const QuorviComponentModule* module = nullptr;
+    ASSERT_TRUE(test::loadP2pModule(library, module));
+    ComponentInstance p2p = module->create(p2pHost);
     ASSERT_TRUE(p2p.dispatch);
     p2p.dispatch->put(QStringLiteral("URL"),
                       MediaServer::instance().file(QStringLiteral("live.ts")));
