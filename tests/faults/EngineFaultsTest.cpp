@@ -112,7 +112,7 @@ struct Windows {
     explicit Windows(const QString& siteBase) {
         for (auto& w : windows) w = std::make_unique<PlayingWindow>(siteBase);
     }
-    // Whether any engine's window has claimed `name` was playing.
+    // No engine's window may have shown `name` as playing.
     void expectNoneClaimedPlaying(const QString& name) {
         for (int i = 0; i < kEngineCount; ++i) {
             EXPECT_FALSE(kEngines[i].claimsPlaying(*windows[i], name))

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "controls/ComponentRegistry.h"
 #include "playback/Playback.h"
+#include "support/InstalledComponents.h"
 
 namespace quorvi::test {
 
@@ -39,7 +39,7 @@ PlayingWindow::PlayingWindow(const QString& siteBase) {
         QStringLiteral("/v/index.html");
     qputenv("QUORVI_MPV_AO", "null");
     qputenv("QUORVI_MPV_VO", "null");
-    ts.services.components = makeInstalledComponents();
+    ts.services.components = installedComponents();
     state = std::make_unique<GlobalState>(ts.services.components);
     window = std::make_unique<MainWindow>(ts.services, *state);
     window->show();
