@@ -1,5 +1,7 @@
 // Catalogue page walk and programme-list fill at 1,000 / 10,000 / 100,000 anchors.
 //
+// The pages come from the demo site (its catalogue page of N anchors,
+// /_fault/huge?anchors=N) over loopback HTTP, as a category load fetches them.
 // BM_WalkAndFill: the whole enumeration as a category load runs it: the walk
 // in the page, the result back on this thread, the list filled.
 // BM_FillFromWalkResult: only the part that runs on the window's thread (the
@@ -10,47 +12,29 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTreeView>
-#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "BenchSite.h"
 #include "catalogue/ProgrammeList.h"
 #include "controls/browser/WebBrowser.h"
 #include "platform/WebEngineEnvironment.h"
 
 using namespace quorvi;
+using bench::demoSite;
+using bench::waitUntil;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// One browser per anchor count, holding a generated catalogue page.
+// One browser per anchor count, holding the loaded catalogue page.
 struct LoadedPage {
     WebBrowser browser;
     QString walkResult;
 };
-
-QTemporaryDir& pageDir() {
-    static QTemporaryDir dir;
-    return dir;
-}
 
 // Released before the application goes (pages must not outlive it).
 std::map<int, std::unique_ptr<LoadedPage>>& loadedPages() {
@@ -61,30 +45,22 @@ std::map<int, std::unique_ptr<LoadedPage>>& loadedPages() {
 LoadedPage* pageWith(int anchors) {
     auto& slot = loadedPages()[anchors];
     if (slot) return slot.get();
-    const QString path = pageDir().filePath(QStringLiteral("page%1.html").arg(anchors));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return nullptr;
-    file.write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>\n");
-    for (int i = 1; i <= anchors; ++i)
-        file.write(
-            QStringLiteral("<a href=\"http://media.example/live/%1.flv\">频道 %1 高清</a><br>\n")
-                .arg(i)
-                .toUtf8());
-    file.write("</body></html>\n");
-    file.close();
-
+    if (!demoSite().isRunning()) return nullptr;
     slot = std::make_unique<LoadedPage>();
-    bool loaded = false;
-    QObject::connect(&slot->browser, &WebBrowser::loadFinished, [&] { loaded = true; });
-    slot->browser.navigate(QUrl::fromLocalFile(path).toString());
-    if (!waitUntil([&] { return loaded; }, 300000)) return nullptr;
-    bool done = false;
+    // Shared with the callbacks, which may answer after a wait gave up.
+    auto loaded = std::make_shared<bool>(false);
+    auto walked = std::make_shared<std::optional<QString>>();
+    const auto connection =
+        QObject::connect(&slot->browser, &WebBrowser::loadFinished, [loaded] { *loaded = true; });
+    slot->browser.navigate(demoSite().url(QStringLiteral("/_fault/huge?anchors=%1").arg(anchors)));
+    const bool ok = waitUntil([&] { return *loaded; }, 300000);
+    QObject::disconnect(connection);
+    if (!ok) return nullptr;
     slot->browser.page()->runJavaScript(WebBrowser::anchorWalkScript(),
-                                        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-                                            slot->walkResult = v.toString();
-                                            done = true;
-                                        });
-    if (!waitUntil([&] { return done; }, 300000)) return nullptr;
+                                        QWebEngineScript::ApplicationWorld,
+                                        [walked](const QVariant& v) { *walked = v.toString(); });
+    if (!waitUntil([&] { return walked->has_value(); }, 300000)) return nullptr;
+    slot->walkResult = **walked;
     return slot.get();
 }
 
@@ -92,7 +68,7 @@ void BM_WalkAndFill(benchmark::State& state) {
     const int anchors = static_cast<int>(state.range(0));
     LoadedPage* page = pageWith(anchors);
     if (!page) {
-        state.SkipWithError("page did not load");
+        state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
         return;
     }
     QTreeView view;
@@ -124,7 +100,7 @@ void BM_FillFromWalkResult(benchmark::State& state) {
     const int anchors = static_cast<int>(state.range(0));
     LoadedPage* page = pageWith(anchors);
     if (!page) {
-        state.SkipWithError("page did not load");
+        state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
         return;
     }
     QTreeView view;
@@ -152,9 +128,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     prepareNumericLocale();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     loadedPages().clear();
-    return 0;
+    return status;
 }

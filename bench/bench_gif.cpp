@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "BenchSite.h"
 #include "tools/GifFile.h"
 #include "tools/gif/GifEncoder.h"
 #include "tools/gif/PointerImage.h"
@@ -166,9 +167,5 @@ BENCHMARK(BM_FfmpegPalette)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseR
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

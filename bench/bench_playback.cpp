@@ -1,25 +1,40 @@
-// From a programme's activation to its first picture, against the mpv
-// command line on the same address.
+// From a programme's activation to its first picture on the screen, against
+// the mpv command line on the same address. Both run under the same X server
+// (bench/run starts Xvfb when DISPLAY is unset), draw through OpenGL and play
+// the demo site's live channel without sound.
 //
-// BM_ActivationToPlaying: a stream programme activated in the main window's
-// units; the time until the media player reports play state 3 (frames flow).
-// BM_MpvCommandLine: `mpv --vo=null --ao=null --frames=1` on the same live
-// channel, from process start to its end after the first frame.
-// Both play the demo site's live channel, served by build/bin/quorvi-site on a
-// free loopback port.
+// BM_ActivationToFirstFrame: the main window's units shown on the screen, the
+// media player's core made as at start-up; a stream programme activated as a
+// double-click does. The clock stops at the buffer swap that put the channel's
+// first picture into the video area: the video widget reports each swap, and
+// right after it (clock already stopped) the area is read back from the X
+// server; the first swap after which it shows the picture counts.
+// BM_MpvCommandLine: `mpv` started on the same address with a window of the
+// video area's size. The clock runs from the process start until mpv says
+// "first video frame after restart shown", which it logs once its first frame
+// has been drawn and swapped to its window; its window is then read back the
+// same way to make sure the picture is there.
+// Each side plays once untimed first (disk cache, server warm).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
+#include <QImage>
+#include <QOpenGLWidget>
 #include <QProcess>
+#include <QScreen>
+#include <QSet>
 #include <QStandardItemModel>
-#include <QThread>
 #include <QTreeView>
-#include <functional>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "BenchSite.h"
 #include "app/MainUi.h"
 #include "app/PlaybackUnitsFromUi.h"
 #include "controls/ComponentRegistry.h"
@@ -29,48 +44,79 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/WebEngineEnvironment.h"
+#include "playback/EngineStarts.h"
 #include "playback/FlvPlayer.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 
 using namespace quorvi;
+using bench::demoSite;
+using bench::waitUntil;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
+const QString kChannel = QStringLiteral("/live/news.ts");
+
+QImage onScreen(const QRect& global) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage();
 }
 
-// The demo site on a free port ("PORT <n>" on its first line).
-struct Site {
-    QProcess process;
-    QString base;
-    Site() {
-        process.start(QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"),
-                      {"--port", "0", "--root", QStringLiteral(QUORVI_BUILD_DIR "/site/root")});
-        waitUntil([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
-                  10000);
-        const QByteArray line = process.readLine().trimmed();
-        if (line.startsWith("PORT "))
-            base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5));
-    }
-    ~Site() {
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-};
+// What the visible mpv window of a process shows (found by its class and
+// _NET_WM_PID).
+QImage windowOf(qint64 pid) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {"search", "--onlyvisible", "--pid", QString::number(pid), "--class", "mpv"});
+    if (!search.waitForFinished(5000)) return {};
+    const QList<QByteArray> ids = search.readAllStandardOutput().split('\n');
+    if (ids.isEmpty() || ids.first().trimmed().isEmpty()) return {};
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(ids.first().trimmed().toULongLong())
+        .toImage();
+}
 
-Site& site() {
-    static Site s;
-    return s;
+// The demo media draw test patterns with labels: many colours, little black.
+bool showsPicture(const QImage& image) {
+    if (image.isNull()) return false;
+    QSet<QRgb> colours;
+    int dark = 0, total = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb c = image.pixel(x, y);
+            colours.insert(c & 0xf0f0f0);
+            if (qGray(c) < 16) ++dark;
+            ++total;
+        }
+    return colours.size() > 30 && dark < total / 2;
+}
+
+// Median, fastest and slowest of the timed plays, beside Google Benchmark's mean.
+void reportSpread(benchmark::State& state, std::vector<double> seconds) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    const std::size_t n = seconds.size();
+    const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+    state.counters["median_ms"] = median * 1000;
+    state.counters["min_ms"] = seconds.front() * 1000;
+    state.counters["max_ms"] = seconds.back() * 1000;
+}
+
+// With QUORVI_BENCH_SHOTS set, the pictures that stopped the clocks are kept
+// there for people to look at.
+void keep(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("QUORVI_BENCH_SHOTS");
+    if (!dir.isEmpty()) image.save(dir + QLatin1Char('/') + name);
+}
+
+bool siteReady(benchmark::State& state) {
+    if (!demoSite().isRunning()) {
+        state.SkipWithError(demoSite().error().toStdString().c_str());
+        return false;
+    }
+    return true;
 }
 
 class NoShell : public Shell {
@@ -91,75 +137,184 @@ class NoDialogs : public Dialogs {
     }
 };
 
-void BM_ActivationToPlaying(benchmark::State& state) {
-    if (site().base.isEmpty()) {
-        state.SkipWithError("demo site not running (make site first)");
-        return;
-    }
-    qputenv("QUORVI_MPV_AO", "null");
+// The video area's size, which the mpv window gets too.
+QSize& videoAreaSize() {
+    static QSize size(709, 390);
+    return size;
+}
+
+// The main window's units on the screen with their playback, as the program
+// has them after start-up: the media player's core made, a stream programme
+// listed and current.
+struct Stage {
     EmptyRegistry registry;
     NoShell shell;
     NoDialogs dialogs;
-    CommonDialog dialog(dialogs);
+    CommonDialog dialog{dialogs};
     QWidget window;
-    window.resize(918, 470);
-    MainUi ui = buildMainWindowDesign(&window);
-    ui.当前播放状态->stop();
-    ui.实时时钟->stop();
+    MainUi ui;
     FlvPlayer flv;
     QvodControl qvod;
-    MpvOptions options = MpvOptions::forThisProcess();
-    options.audio = false;
-    Playback playback(
-        playbackUnits(ui), flv, qvod,
-        PlaybackServices{registry, shell, QString(),
-                         [options](QWidget* host) { return createMediaPlayer(host, options); },
-                         dialogs, dialog});
-    playback.prepareMediaPlayer();
-    auto* model = new QStandardItemModel(ui.节目列表框流媒体);
-    model->appendRow({new QStandardItem("1"), new QStandardItem("新闻综合"),
-                      new QStandardItem(site().base + "/live/news.ts")});
-    ui.节目列表框流媒体->setModel(model);
-    ui.节目列表框流媒体->setCurrentIndex(model->index(0, 0));
-    for (auto _ : state) {
-        playback.activation().activate(ProgrammeActivation::StreamTv);
-        if (!waitUntil([&] { return playback.mediaPlayer().playState() == 3; }, 30000)) {
-            state.SkipWithError("the stream did not start");
-            break;
-        }
-        state.PauseTiming();
-        playback.mediaPlayer().close();
-        waitUntil([&] { return playback.mediaPlayer().playState() != 3; }, 5000);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ActivationToPlaying)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    std::unique_ptr<Playback> playback;
 
-void BM_MpvCommandLine(benchmark::State& state) {
-    if (site().base.isEmpty()) {
-        state.SkipWithError("demo site not running (make site first)");
+    Stage() {
+        window.resize(918, 470);
+        ui = buildMainWindowDesign(&window);
+        ui.当前播放状态->stop();
+        ui.实时时钟->stop();
+        const MpvOptions options = MpvOptions::forThisProcess();
+        playback = std::make_unique<Playback>(
+            playbackUnits(ui), flv, qvod,
+            PlaybackServices{registry, shell, QString(),
+                             [options](QWidget* host) { return createMediaPlayer(host, options); },
+                             dialogs, dialog});
+        window.move(0, 0);
+        window.show();
+        playback->prepareMediaPlayer();
+        auto* model = new QStandardItemModel(ui.节目列表框流媒体);
+        model->appendRow({new QStandardItem("1"), new QStandardItem("新闻综合"),
+                          new QStandardItem(demoSite().url(kChannel))});
+        ui.节目列表框流媒体->setModel(model);
+        ui.节目列表框流媒体->setCurrentIndex(model->index(0, 0));
+    }
+    ~Stage() { playback->mediaPlayer().close(); }
+
+    bool shown() {
+        return waitUntil([&] { return window.windowHandle()->isExposed(); }, 10000);
+    }
+    // The video area on the screen.
+    QRect videoArea() const {
+        const QRect area = playback->engineStarts().ComputeVideoArea();
+        return QRect(window.mapToGlobal(area.topLeft()), area.size());
+    }
+};
+
+// One play on a fresh stage: seconds from the activation until the swap that
+// put the first picture into the video area.
+std::optional<double> activateAndSee() {
+    Stage stage;
+    if (!stage.shown()) return std::nullopt;
+    const QRect area = stage.videoArea();
+    videoAreaSize() = area.size();
+    QElapsedTimer clock;
+    std::optional<qint64> firstFrameNs;
+    QOpenGLWidget* video = nullptr;
+    // The render widget is looked for until it exists; every swap of the
+    // window after the activation is checked.
+    auto watch = [&] {
+        if (video) return true;
+        video = stage.ui.播放器1->findChild<QOpenGLWidget*>();
+        if (!video) return false;
+        QObject::connect(video, &QOpenGLWidget::frameSwapped, video, [&] {
+            if (firstFrameNs) return;
+            const qint64 at = clock.nsecsElapsed();
+            const QImage seen = onScreen(area);
+            if (!showsPicture(seen)) return;
+            firstFrameNs = at;
+            keep(seen, QStringLiteral("first-frame-quorvi.png"));
+        });
+        return true;
+    };
+    watch();
+    clock.start();
+    stage.playback->activation().activate(ProgrammeActivation::StreamTv);
+    if (!waitUntil([&] { return watch() && firstFrameNs.has_value(); }, 30000)) return std::nullopt;
+    return static_cast<double>(*firstFrameNs) / 1e9;
+}
+
+void BM_ActivationToFirstFrame(benchmark::State& state) {
+    if (!siteReady(state)) return;
+    qputenv("QUORVI_MPV_AO", "null");
+    if (!activateAndSee()) {
+        state.SkipWithError("the channel's picture did not appear");
         return;
     }
+    std::vector<double> times;
     for (auto _ : state) {
-        QProcess mpv;
-        mpv.start(QStringLiteral("mpv"), {"--no-config", "--vo=null", "--ao=null", "--frames=1",
-                                          "--really-quiet", site().base + "/live/news.ts"});
-        if (!mpv.waitForFinished(30000)) {
-            state.SkipWithError("mpv did not finish");
+        const std::optional<double> seconds = activateAndSee();
+        if (!seconds) {
+            state.SkipWithError("the channel's picture did not appear");
             break;
         }
+        state.SetIterationTime(*seconds);
+        times.push_back(*seconds);
     }
+    reportSpread(state, times);
 }
-BENCHMARK(BM_MpvCommandLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ActivationToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+void BM_MpvCommandLine(benchmark::State& state) {
+    if (!siteReady(state)) return;
+    const QSize size = videoAreaSize();
+    const QStringList args = {
+        "--no-config",
+        "--vo=gpu",
+        "--gpu-sw=yes",  // the same software OpenGL as the player's window here
+        "--ao=null",
+        "--no-input-terminal",
+        QStringLiteral("--geometry=%1x%2+0+0").arg(size.width()).arg(size.height()),
+        "--msg-level=all=warn,cplayer=v",
+        demoSite().url(kChannel)};
+    auto play = [&]() -> std::optional<double> {
+        QProcess mpv;
+        mpv.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        mpv.start(QStringLiteral("mpv"), args);
+        QByteArray log;
+        std::optional<qint64> firstFrameNs;
+        while (!firstFrameNs && clock.elapsed() < 30000 && mpv.state() != QProcess::NotRunning) {
+            mpv.waitForReadyRead(100);
+            log += mpv.readAll();
+            if (log.contains("first video frame after restart shown"))
+                firstFrameNs = clock.nsecsElapsed();
+        }
+        // The clock has stopped; the picture is looked for in mpv's window
+        // (its last drawing may still be on its way to the X server).
+        QImage seen;
+        const bool shown = firstFrameNs && waitUntil(
+                                               [&] {
+                                                   seen = windowOf(mpv.processId());
+                                                   return showsPicture(seen);
+                                               },
+                                               3000);
+        keep(seen, QStringLiteral("first-frame-mpv.png"));
+        mpv.terminate();
+        if (!mpv.waitForFinished(5000)) {
+            mpv.kill();
+            mpv.waitForFinished(2000);
+        }
+        if (!shown) return std::nullopt;
+        return static_cast<double>(*firstFrameNs) / 1e9;
+    };
+    if (!play()) {
+        state.SkipWithError("mpv showed no picture");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const std::optional<double> seconds = play();
+        if (!seconds) {
+            state.SkipWithError("mpv showed no picture");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+        times.push_back(*seconds);
+    }
+    reportSpread(state, times);
+}
+BENCHMARK(BM_MpvCommandLine)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The pictures must reach a real screen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "bench_playback needs an X server (bench/run starts Xvfb)\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     prepareNumericLocale();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Whole-program figures of the built player under an X server: start until
+"""Whole-program figures of the built player under an X server, against the
+demo site (bin/quorvi-site over the build tree's site/root): start until
 MainWindow is shown (against xmessage, a minimal X program, started and timed
 the same way), resident memory after start, and the CPU of the idle program
-(the FLV engine's 10 ms poll running) over a window of seconds.
+over a window of seconds, first just started (no engine chosen: the 10 ms
+state poll returns at once), then with the FLV engine active: an HD programme
+chosen as a person does (高清网络电视, 推荐, double-click on the first
+programme), played and stopped, so that every 10 ms poll asks the FLV engine
+for its state.
 
 Prints one JSON object. Needs DISPLAY (bench/run starts Xvfb when unset).
-Usage: bench_program.py BIN_DIR [--runs N] [--idle-seconds S]
+Usage: bench_program.py BIN_DIR [--runs N] [--idle-seconds S] [--shots DIR]
 """
 import argparse
-import http.server
 import json
 import os
 import pathlib
@@ -16,28 +20,43 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 
-def quiet_server():
-    """A loopback server answering every GET with a small page (the start-up downloads)."""
+class DemoSite:
+    """bin/quorvi-site on a free loopback port, with its access log."""
 
-    class Handler(http.server.BaseHTTPRequestHandler):
-        def do_GET(self):
-            body = b"<html><body>ok</body></html>"
-            self.send_response(200)
-            self.send_header("Content-Type", "text/html")
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body)
+    def __init__(self, bin_dir):
+        root = pathlib.Path(bin_dir, "..", "site", "root").resolve()
+        if not (root / ".generated").exists():
+            raise RuntimeError(f"no demo site in {root} (scripts/make-site)")
+        self.log = pathlib.Path(tempfile.mkdtemp(prefix="quorvi-bench-log-"), "access.log")
+        self.proc = subprocess.Popen([str(pathlib.Path(bin_dir, "quorvi-site")), "--port", "0",
+                                      "--root", str(root), "--log", str(self.log)],
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline().strip()
+        if not line.startswith("PORT "):
+            stop(self.proc)
+            raise RuntimeError("quorvi-site did not report its port")
+        self.base = f"http://127.0.0.1:{int(line[5:])}"
 
-        def log_message(self, *args):
-            pass
+    def requested(self, prefix):
+        try:
+            lines = self.log.read_text(encoding="utf-8", errors="replace").splitlines()
+        except OSError:
+            return False
+        return any(len(l.split(" ")) >= 3 and l.split(" ")[1].startswith(prefix) for l in lines)
 
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    threading.Thread(target=httpd.serve_forever, daemon=True).start()
-    return httpd
+    def wait_for(self, prefix, timeout):
+        end = time.perf_counter() + timeout
+        while time.perf_counter() < end:
+            if self.requested(prefix):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def close(self):
+        stop(self.proc)
 
 
 def private_config(base):
@@ -75,6 +94,48 @@ def stop(proc):
             proc.wait()
 
 
+def click(wid, x, y, times=1):
+    """A left click (or double click) at x, y inside the window's client area."""
+    subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "sleep", "0.2",
+                    "click", "--repeat", str(times), "--delay", "80", "1"], check=True)
+
+
+def window_of(pid):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                        "QUORVI"], capture_output=True, text=True)
+    ids = r.stdout.split()
+    if not ids:
+        raise RuntimeError("the player's window is gone")
+    return ids[0]
+
+
+def cpu_percent(pid, seconds):
+    """CPU of the process over a window, in per cent of one core."""
+    hz = os.sysconf("SC_CLK_TCK")
+    t0, c0 = time.perf_counter(), cpu_ticks(pid)
+    time.sleep(seconds)
+    t1, c1 = time.perf_counter(), cpu_ticks(pid)
+    return 100.0 * (c1 - c0) / hz / (t1 - t0), t1 - t0
+
+
+def start_flv_engine(wid, site):
+    """Chooses and plays an HD programme through the window, then stops it."""
+    click(wid, 101, 23)  # 按钮1 ◆ 高清网络电视 ◆
+    time.sleep(0.5)
+    click(wid, 38, 133, times=2)  # 高清地区列表框, first category: 推荐
+    if not site.wait_for("/gaoqingtuijian.html", 15):
+        raise RuntimeError("the HD category page was not asked for")
+    time.sleep(3)  # the list is filled by the walks 1 and 2 s after the load
+    # 节目列表框: 14-pixel rows from y = 172; the demo page's eighth anchor is
+    # its first HD programme (the ones before are the site's own links).
+    click(wid, 130, 172 + 7 * 14, times=2)
+    if not site.wait_for("/media/hd/", 20):
+        raise RuntimeError("the HD programme did not start")
+    time.sleep(3)
+    click(wid, 300, 435)  # 停止按钮
+    time.sleep(2)
+
+
 def rss_kib(pid):
     for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
         if line.startswith("VmRSS:"):
@@ -93,14 +154,21 @@ def main():
     ap.add_argument("bin_dir")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--idle-seconds", type=float, default=10)
+    ap.add_argument("--shots", help="folder for screenshots of the idle states")
     a = ap.parse_args()
 
-    httpd = quiet_server()
-    base = f"http://127.0.0.1:{httpd.server_address[1]}"
+    site = DemoSite(a.bin_dir)
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
-    env["XDG_CONFIG_HOME"] = private_config(base)
+    env["XDG_CONFIG_HOME"] = private_config(site.base)
+    env["QUORVI_MPV_AO"] = "null"  # no sound device needed
     player = [str(pathlib.Path(a.bin_dir, "quorvi"))]
+
+    def shot(name, wid):
+        if a.shots:
+            pathlib.Path(a.shots).mkdir(parents=True, exist_ok=True)
+            subprocess.run(["import", "-window", wid, str(pathlib.Path(a.shots, name))],
+                           capture_output=True)
 
     result = {}
     starts, anchors = [], []
@@ -118,15 +186,17 @@ def main():
     try:
         time.sleep(3)  # the start-up downloads and the hosted controls settle
         result["rss_mib"] = rss_kib(p.pid) / 1024
-        hz = os.sysconf("SC_CLK_TCK")
-        t0, c0 = time.perf_counter(), cpu_ticks(p.pid)
-        time.sleep(a.idle_seconds)
-        t1, c1 = time.perf_counter(), cpu_ticks(p.pid)
-        result["idle_cpu_percent"] = 100.0 * (c1 - c0) / hz / (t1 - t0)
-        result["idle_seconds"] = t1 - t0
+        wid = window_of(p.pid)
+        shot("idle-started.png", wid)
+        result["idle_cpu_percent"], result["idle_seconds"] = cpu_percent(p.pid, a.idle_seconds)
+        start_flv_engine(wid, site)
+        shot("idle-flv-engine.png", wid)
+        result["flv_idle_cpu_percent"], result["flv_idle_seconds"] = cpu_percent(
+            p.pid, a.idle_seconds)
+        result["flv_rss_mib"] = rss_kib(p.pid) / 1024
     finally:
         stop(p)
-        httpd.shutdown()
+        site.close()
     json.dump(result, sys.stdout)
     print()
 

@@ -6,6 +6,7 @@ measured in the same run, and their ratio.
 Usage: table.py RESULTS_DIR
 """
 import json
+import os
 import pathlib
 import sys
 
@@ -16,6 +17,13 @@ def load_benchmarks(path):
     except (OSError, ValueError):
         return {}
     return {b["name"]: b for b in data.get("benchmarks", []) if not b.get("error_occurred")}
+
+
+def read_lines(path):
+    try:
+        return [l for l in path.read_text().splitlines() if l.strip()]
+    except OSError:
+        return []
 
 
 def ms(b):
@@ -41,9 +49,28 @@ def main():
             f"{prog['start_s'] / prog['start_anchor_s']:.1f}×")
     if "rss_mib" in prog:
         row("resident memory 3 s after start", f"{prog['rss_mib']:.0f} MiB")
-    if "idle_cpu_percent" in prog:
-        row(f"idle CPU over {prog['idle_seconds']:.0f} s (FLV engine polling)",
+    if "flv_idle_cpu_percent" in prog:
+        row(f"idle CPU over {prog['flv_idle_seconds']:.0f} s, FLV engine active (10 ms poll)",
+            f"{prog['flv_idle_cpu_percent']:.2f} % of one core",
+            "idle CPU just after start, no engine chosen",
+            f"{prog['idle_cpu_percent']:.2f} %",
+            f"{prog['flv_idle_cpu_percent'] / prog['idle_cpu_percent']:.1f}×"
+            if prog["idle_cpu_percent"] > 0 else "")
+    elif "idle_cpu_percent" in prog:
+        row(f"idle CPU over {prog['idle_seconds']:.0f} s, just after start",
             f"{prog['idle_cpu_percent']:.2f} % of one core")
+
+    play = load_benchmarks(out / "bench_playback.json")
+    ours = play.get("BM_ActivationToFirstFrame/iterations:7/manual_time")
+    mpv = play.get("BM_MpvCommandLine/iterations:7/manual_time")
+    if ours:
+        spread = lambda b: f"{b['median_ms']:.0f} ms ({b['min_ms']:.0f}–{b['max_ms']:.0f})"
+        if mpv:
+            row("activation → first frame shown, median (min–max)", spread(ours),
+                "mpv command line → first frame shown", spread(mpv),
+                f"{ours['median_ms'] / mpv['median_ms']:.2f}×")
+        else:
+            row("activation → first frame shown, median (min–max)", spread(ours))
 
     cat = load_benchmarks(out / "bench_catalogue.json")
     base = cat.get("BM_WalkAndFill/1000")
@@ -85,6 +112,15 @@ def main():
         row("ffmpeg, one palette for all frames", f"{ff0['frame_ms']:.0f} ms/frame, "
             f"{ff0['bytes'] / 1024:.0f} KiB, {ff0['psnr_db']:.1f} dB")
 
+    for line in read_lines(out / "machine.txt"):
+        key, _, value = line.partition(" ")
+        print(f"{key}: {value}")
+    loads = [l.split() for l in read_lines(out / "load.txt")]
+    if loads:
+        ones = [float(l[1]) for l in loads if len(l) > 1]
+        print(f"load average (1 min) before each part: {min(ones):.1f}–{max(ones):.1f} "
+              f"on {os.cpu_count()} cores ({', '.join(f'{l[0]} {l[1]}' for l in loads)})")
+    print()
     head = ("benchmark", "figure", "anchor (same run)", "anchor figure", "ratio")
     widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
     line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
