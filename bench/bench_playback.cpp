@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QProcess>
@@ -105,10 +106,12 @@ void reportSpread(benchmark::State& state, std::vector<double> seconds) {
 }
 
 // With QUORVI_BENCH_SHOTS set, the pictures that stopped the clocks are kept
-// there for people to look at.
-void keep(const QImage& image, const QString& name) {
+// there for people to look at: <side>-<play>.png, play 0 the untimed one.
+void keep(const QImage& image, const QString& side) {
+    static QHash<QString, int> plays;
     const QString dir = qEnvironmentVariable("QUORVI_BENCH_SHOTS");
-    if (!dir.isEmpty()) image.save(dir + QLatin1Char('/') + name);
+    if (!dir.isEmpty())
+        image.save(QStringLiteral("%1/first-frame-%2-%3.png").arg(dir, side).arg(plays[side]++));
 }
 
 bool siteReady(benchmark::State& state) {
@@ -211,7 +214,7 @@ std::optional<double> activateAndSee() {
             const QImage seen = onScreen(area);
             if (!showsPicture(seen)) return;
             firstFrameNs = at;
-            keep(seen, QStringLiteral("first-frame-quorvi.png"));
+            keep(seen, QStringLiteral("quorvi"));
         });
         return true;
     };
@@ -278,7 +281,7 @@ void BM_MpvCommandLine(benchmark::State& state) {
                                                    return showsPicture(seen);
                                                },
                                                3000);
-        keep(seen, QStringLiteral("first-frame-mpv.png"));
+        keep(seen, QStringLiteral("mpv"));
         mpv.terminate();
         if (!mpv.waitForFinished(5000)) {
             mpv.kill();

@@ -16,6 +16,7 @@ import argparse
 import json
 import os
 import pathlib
+import shutil
 import statistics
 import subprocess
 import sys
@@ -57,6 +58,7 @@ class DemoSite:
 
     def close(self):
         stop(self.proc)
+        shutil.rmtree(self.log.parent, ignore_errors=True)
 
 
 def private_config(base):
@@ -171,32 +173,37 @@ def main():
                            capture_output=True)
 
     result = {}
-    starts, anchors = [], []
-    for _ in range(a.runs):
-        p, t = shown_after(["xmessage", "-name", "anchorwin", "anchor"], env, "anchorwin|xmessage")
-        anchors.append(t)
-        stop(p)
-        p, t = shown_after(player, env, "QUORVI")
-        starts.append(t)
-        stop(p)
-    result["start_s"] = statistics.median(starts)
-    result["start_anchor_s"] = statistics.median(anchors)
-
-    p, _ = shown_after(player, env, "QUORVI")
     try:
-        time.sleep(3)  # the start-up downloads and the hosted controls settle
-        result["rss_mib"] = rss_kib(p.pid) / 1024
-        wid = window_of(p.pid)
-        shot("idle-started.png", wid)
-        result["idle_cpu_percent"], result["idle_seconds"] = cpu_percent(p.pid, a.idle_seconds)
-        start_flv_engine(wid, site)
-        shot("idle-flv-engine.png", wid)
-        result["flv_idle_cpu_percent"], result["flv_idle_seconds"] = cpu_percent(
-            p.pid, a.idle_seconds)
-        result["flv_rss_mib"] = rss_kib(p.pid) / 1024
+        starts, anchors = [], []
+        for _ in range(a.runs):
+            p, t = shown_after(["xmessage", "-name", "anchorwin", "anchor"], env,
+                               "anchorwin|xmessage")
+            anchors.append(t)
+            stop(p)
+            p, t = shown_after(player, env, "QUORVI")
+            starts.append(t)
+            stop(p)
+        result["start_s"] = statistics.median(starts)
+        result["start_anchor_s"] = statistics.median(anchors)
+
+        p, _ = shown_after(player, env, "QUORVI")
+        try:
+            time.sleep(3)  # the start-up downloads and the hosted controls settle
+            result["rss_mib"] = rss_kib(p.pid) / 1024
+            wid = window_of(p.pid)
+            shot("idle-started.png", wid)
+            result["idle_cpu_percent"], result["idle_seconds"] = cpu_percent(
+                p.pid, a.idle_seconds)
+            start_flv_engine(wid, site)
+            shot("idle-flv-engine.png", wid)
+            result["flv_idle_cpu_percent"], result["flv_idle_seconds"] = cpu_percent(
+                p.pid, a.idle_seconds)
+            result["flv_rss_mib"] = rss_kib(p.pid) / 1024
+        finally:
+            stop(p)
     finally:
-        stop(p)
         site.close()
+        shutil.rmtree(env["XDG_CONFIG_HOME"], ignore_errors=True)
     json.dump(result, sys.stdout)
     print()
 

@@ -49,6 +49,10 @@ def main():
             f"{prog['start_s'] / prog['start_anchor_s']:.1f}×")
     if "rss_mib" in prog:
         row("resident memory 3 s after start", f"{prog['rss_mib']:.0f} MiB")
+    if "flv_rss_mib" in prog:
+        row("resident memory, HD programme played and stopped", f"{prog['flv_rss_mib']:.0f} MiB",
+            "3 s after start", f"{prog['rss_mib']:.0f} MiB",
+            f"{prog['flv_rss_mib'] / prog['rss_mib']:.2f}×")
     if "flv_idle_cpu_percent" in prog:
         row(f"idle CPU over {prog['flv_idle_seconds']:.0f} s, FLV engine active (10 ms poll)",
             f"{prog['flv_idle_cpu_percent']:.2f} % of one core",
