@@ -194,11 +194,15 @@ def main():
             shot("idle-started.png", wid)
             result["idle_cpu_percent"], result["idle_seconds"] = cpu_percent(
                 p.pid, a.idle_seconds)
-            start_flv_engine(wid, site)
-            shot("idle-flv-engine.png", wid)
-            result["flv_idle_cpu_percent"], result["flv_idle_seconds"] = cpu_percent(
-                p.pid, a.idle_seconds)
-            result["flv_rss_mib"] = rss_kib(p.pid) / 1024
+            try:
+                start_flv_engine(wid, site)
+                shot("idle-flv-engine.png", wid)
+                result["flv_idle_cpu_percent"], result["flv_idle_seconds"] = cpu_percent(
+                    p.pid, a.idle_seconds)
+                result["flv_rss_mib"] = rss_kib(p.pid) / 1024
+            except RuntimeError as e:  # the other figures still count
+                shot("idle-flv-engine-failed.png", wid)
+                result["flv_error"] = str(e)
         finally:
             stop(p)
     finally:
@@ -206,6 +210,9 @@ def main():
         shutil.rmtree(env["XDG_CONFIG_HOME"], ignore_errors=True)
     json.dump(result, sys.stdout)
     print()
+    if "flv_error" in result:
+        print(f"FLV engine not started: {result['flv_error']}", file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

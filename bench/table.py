@@ -61,12 +61,15 @@ def main():
             f"{prog['flv_idle_cpu_percent'] / prog['idle_cpu_percent']:.1f}×"
             if prog["idle_cpu_percent"] > 0 else "")
     elif "idle_cpu_percent" in prog:
+        if "flv_error" in prog:
+            row("idle CPU, FLV engine active", f"not measured: {prog['flv_error']}")
         row(f"idle CPU over {prog['idle_seconds']:.0f} s, just after start",
             f"{prog['idle_cpu_percent']:.2f} % of one core")
 
     play = load_benchmarks(out / "bench_playback.json")
-    ours = play.get("BM_ActivationToFirstFrame/iterations:7/manual_time")
-    mpv = play.get("BM_MpvCommandLine/iterations:7/manual_time")
+    named = lambda prefix: next((b for n, b in play.items() if n.startswith(prefix)), None)
+    ours = named("BM_ActivationToFirstFrame/")
+    mpv = named("BM_MpvCommandLine/")
     if ours:
         spread = lambda b: f"{b['median_ms']:.0f} ms ({b['min_ms']:.0f}–{b['max_ms']:.0f})"
         if mpv:
