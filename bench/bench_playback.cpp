@@ -3,17 +3,20 @@
 // (bench/run starts Xvfb when DISPLAY is unset), draw through OpenGL and play
 // the demo site's live channel without sound.
 //
-// BM_ActivationToFirstFrame: the main window's units shown on the screen, the
-// media player's core made as at start-up; a stream programme activated as a
-// double-click does. The clock stops at the buffer swap that put the channel's
-// first picture into the video area: the video widget reports each swap, and
-// right after it (clock already stopped) the area is read back from the X
-// server; the first swap after which it shows the picture counts.
+// BM_ActivationToFirstFrame: for each play a fresh set-up: the main window's
+// units shown on the screen, the media player's core made as at start-up; a
+// stream programme activated as a double-click does. The clock stops at the
+// buffer swap that put the channel's first picture into the video area: the
+// video widget reports each swap, and right after it (clock already stopped)
+// the area is read back from the X server; the first swap after which it
+// shows the picture counts.
+//
 // BM_MpvCommandLine: `mpv` started on the same address with a window of the
 // video area's size. The clock runs from the process start until mpv says
 // "first video frame after restart shown", which it logs once its first frame
 // has been drawn and swapped to its window; its window is then read back the
 // same way to make sure the picture is there.
+//
 // Each side plays once untimed first (disk cache, server warm).
 
 #include <benchmark/benchmark.h>
@@ -195,13 +198,15 @@ struct Stage {
 // One play on a fresh stage: seconds from the activation until the swap that
 // put the first picture into the video area.
 std::optional<double> activateAndSee() {
-    Stage stage;
-    if (!stage.shown()) return std::nullopt;
-    const QRect area = stage.videoArea();
-    videoAreaSize() = area.size();
+    // Declared before the stage, so that they outlive its widgets.
     QElapsedTimer clock;
     std::optional<qint64> firstFrameNs;
+    QRect area;
     QOpenGLWidget* video = nullptr;
+    Stage stage;
+    if (!stage.shown()) return std::nullopt;
+    area = stage.videoArea();
+    videoAreaSize() = area.size();
     // The render widget is looked for until it exists; every swap of the
     // window after the activation is checked.
     auto watch = [&] {
