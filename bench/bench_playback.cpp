@@ -28,7 +28,6 @@
 #include <QOpenGLWidget>
 #include <QProcess>
 #include <QScreen>
-#include <QSet>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QWindow>
@@ -53,20 +52,17 @@
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
+#include "support/ScreenPicture.h"
 
 using namespace quorvi;
 using bench::demoSite;
 using bench::waitUntil;
+using test::onScreen;
+using test::showsPicture;
 
 namespace {
 
 const QString kChannel = QStringLiteral("/live/news.ts");
-
-QImage onScreen(const QRect& global) {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage();
-}
 
 // What the visible mpv window of a process shows (found by its class and
 // _NET_WM_PID).
@@ -80,21 +76,6 @@ QImage windowOf(qint64 pid) {
     return QGuiApplication::primaryScreen()
         ->grabWindow(ids.first().trimmed().toULongLong())
         .toImage();
-}
-
-// The demo media draw test patterns with labels: many colours, little black.
-bool showsPicture(const QImage& image) {
-    if (image.isNull()) return false;
-    QSet<QRgb> colours;
-    int dark = 0, total = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb c = image.pixel(x, y);
-            colours.insert(c & 0xf0f0f0);
-            if (qGray(c) < 16) ++dark;
-            ++total;
-        }
-    return colours.size() > 30 && dark < total / 2;
 }
 
 // Median, fastest and slowest of the timed plays, beside Google Benchmark's mean.
@@ -188,11 +169,7 @@ struct Stage {
     bool shown() {
         return waitUntil([&] { return window.windowHandle()->isExposed(); }, 10000);
     }
-    // The video area on the screen.
-    QRect videoArea() const {
-        const QRect area = playback->engineStarts().ComputeVideoArea();
-        return QRect(window.mapToGlobal(area.topLeft()), area.size());
-    }
+    QRect videoArea() const { return playback->engineStarts().ComputeVideoArea(); }
 };
 
 // One play on a fresh stage: seconds from the activation until the swap that
@@ -216,7 +193,7 @@ std::optional<double> activateAndSee() {
         QObject::connect(video, &QOpenGLWidget::frameSwapped, video, [&] {
             if (firstFrameNs) return;
             const qint64 at = clock.nsecsElapsed();
-            const QImage seen = onScreen(area);
+            const QImage seen = onScreen(&stage.window, area);
             if (!showsPicture(seen)) return;
             firstFrameNs = at;
             keep(seen, QStringLiteral("quorvi"));
