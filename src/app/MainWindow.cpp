@@ -96,6 +96,10 @@ void MainWindow::startUp() {
     startedUp_ = true;
     Startup steps(*this);
     runStartupSequence(steps);
+    // The players' hosts made by the start-up lie above the design's units;
+    // the cover over the video area goes back on top, so that a playing
+    // programme still gets the context menu, full screen and dragging.
+    ui_.遮掩标签->raise();
 }
 
 ComponentFactory MainWindow::mediaPlayerFactory() const {

@@ -55,3 +55,32 @@ TEST(StartupTest, MainWindowStartUpSetsTrayStateAndLimiterOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The players' hosts are made by the start-up, after the design: whatever is
+// moved into the video area, the pointer there still reaches the cover
+// (context menu, full screen by double-click, dragging).
+TEST(StartupTest, CoverOverTheVideoAreaStaysAboveThePlayersAfterStartUp) {
+    test::TestServices ts;
+    GlobalState state;
+    MainWindow w(ts.services, state);
+    w.show();
+    w.startUp();
+    QWidget* cover = w.ui().遮掩标签;
+    const QRect area = cover->geometry();
+    ASSERT_FALSE(area.isEmpty());
+    int placed = 0;
+    for (QObject* child : w.children()) {
+        auto* unit = qobject_cast<QWidget*>(child);
+        if (!unit || unit->isWindow() || unit == cover || !unit->isVisibleTo(&w)) continue;
+        unit->setGeometry(area);
+        ++placed;
+        EXPECT_EQ(w.childAt(area.center()), cover)
+            << "above the cover: " << qPrintable(unit->objectName()) << " "
+            << unit->metaObject()->className();
+    }
+    EXPECT_GE(placed, 5);
+}
+
+}  // namespace
