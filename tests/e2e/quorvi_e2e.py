@@ -88,8 +88,9 @@ class Player:
         while time.time() < end:
             if self.proc.poll() is not None:
                 raise AssertionError("the player ended early:\n" + self.output())
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
-                                "--name", title_part], capture_output=True, text=True)
+            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                str(self.proc.pid), "--name", title_part],
+                               capture_output=True, text=True, timeout=30)
             ids = r.stdout.split()
             if ids:
                 return ids[0]
@@ -115,7 +116,8 @@ class Player:
 
 def window_geometry(wid):
     """(x, y, width, height) of a window's client area on the root window."""
-    r = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True, check=True)
+    r = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True, check=True,
+                       timeout=30)
     info = {}
     for line in r.stdout.splitlines():
         if ":" in line:
@@ -126,7 +128,8 @@ def window_geometry(wid):
 
 
 def window_title(wid):
-    r = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, check=True)
+    r = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, check=True,
+                       timeout=30)
     return r.stdout.decode("utf-8").strip()
 
 
@@ -139,9 +142,10 @@ def screenshot(name, wid="root"):
 
 
 def visible_windows(pid):
-    """Ids of the visible windows of a process (xdotool)."""
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""],
-                       capture_output=True, text=True)
+    """Ids of the visible windows of a process (xdotool; its conditions combine
+    with "or" unless told --all, so the process is the only one given)."""
+    r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid)],
+                       capture_output=True, text=True, timeout=30)
     return set(r.stdout.split())
 
 
@@ -160,7 +164,7 @@ def wait_new_window(pid, known, timeout=20):
 def wait_gone(wid, timeout=20):
     end = time.time() + timeout
     while time.time() < end:
-        r = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True)
+        r = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True, timeout=30)
         if r.returncode != 0 or "IsViewable" not in r.stdout:
             return True
         time.sleep(0.1)
@@ -207,11 +211,143 @@ def ask_to_close(wid):
 
 
 def xdo(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, capture_output=True)
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, capture_output=True,
+                   timeout=30)
 
 
-def small_screenshot(path, wid):
-    """A screenshot of one window as a small PNG (8-bit palette), for docs/."""
-    subprocess.run(["import", "-window", wid, "-colors", "256", "PNG8:" + str(path)],
-                   check=True, capture_output=True)
+def pointer():
+    r = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                       text=True, check=True, timeout=30)
+    values = dict(line.split("=", 1) for line in r.stdout.split())
+    return int(values["X"]), int(values["Y"])
+
+
+def move_pointer(x, y):
+    """Moves the pointer and waits (bounded) until the X server has it there.
+    (xdotool's own --sync waits for good when the pointer is already there.)"""
+    xdo("mousemove", x, y)
+    wait_until(lambda: pointer() == (x, y), 5, 0.05)
+
+
+def small_screenshot(path, wid, scale=None):
+    """A screenshot of one window as a small PNG (8-bit palette), for docs/;
+    scale (such as "25%") shrinks a large one."""
+    resize = ["-resize", scale] if scale else []
+    subprocess.run(["import", "-window", wid, *resize, "-colors", "256", "PNG8:" + str(path)],
+                   check=True, capture_output=True, timeout=60)
     return path
+
+
+def wait_until(predicate, timeout=20, step=0.2):
+    """Polls predicate until it gives a true value (returned) or timeout seconds pass (None)."""
+    end = time.time() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.time() >= end:
+            return None
+        time.sleep(step)
+
+
+MAIN_TITLE = "QUORVI网络电影电视 V1.7"
+
+
+def main_window(pid, timeout=20):
+    """The visible main window of pid (its title starts with the program's caption;
+    full screen re-creates the native window, so ask again after each switch)."""
+    def find():
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid),
+                            "--all", "--name", "^" + MAIN_TITLE.replace(".", r"\.")],
+                           capture_output=True, text=True, timeout=30)
+        ids = r.stdout.split()
+        return ids[0] if ids else None
+    wid = wait_until(find, timeout)
+    if wid is None:
+        raise AssertionError("the main window is not visible")
+    return wid
+
+
+def click_at(x, y, button=1, repeat=1):
+    move_pointer(x, y)
+    time.sleep(0.1)
+    xdo("click", "--repeat", repeat, "--delay", 80, button)
+
+
+def type_text(text):
+    """Types text as key presses into the focused window (Chinese too)."""
+    xdo("type", "--delay", 80, text)
+
+
+class Picture:
+    """A window's pixels (RGB, 8 bits per channel) as the X server holds them."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    @classmethod
+    def of_window(cls, wid):
+        r = subprocess.run(["import", "-window", str(wid), "-depth", "8", "ppm:-"],
+                           capture_output=True, check=True, timeout=60)
+        raw = r.stdout
+        fields, pos = [], 0
+        while len(fields) < 4:  # magic, width, height, maximum; blanks between
+            while raw[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not raw[end:end + 1].isspace():
+                end += 1
+            fields.append(raw[pos:end])
+            pos = end
+        if fields[0] != b"P6":
+            raise AssertionError("not a PPM picture")
+        w, h = int(fields[1]), int(fields[2])
+        return cls(w, h, raw[pos + 1:pos + 1 + w * h * 3])
+
+    def crop(self, x, y, w, h):
+        x, y = max(0, x), max(0, y)
+        w, h = min(w, self.width - x), min(h, self.height - y)
+        rows = [self.data[((y + j) * self.width + x) * 3:((y + j) * self.width + x + w) * 3]
+                for j in range(h)]
+        return Picture(w, h, b"".join(rows))
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def colours(self, step=3):
+        """The distinct colours of every step-th pixel."""
+        d = self.data
+        return {d[i:i + 3] for i in range(0, len(d) - 2, 3 * step)}
+
+    def difference(self, other, step=3, tolerance=32):
+        """The share of sampled pixels that differ by more than tolerance in a channel."""
+        if (self.width, self.height) != (other.width, other.height):
+            return 1.0
+        a, b = self.data, other.data
+        count = differ = 0
+        for i in range(0, len(a) - 2, 3 * step):
+            count += 1
+            if (abs(a[i] - b[i]) > tolerance or abs(a[i + 1] - b[i + 1]) > tolerance
+                    or abs(a[i + 2] - b[i + 2]) > tolerance):
+                differ += 1
+        return differ / count if count else 0.0
+
+
+def enter_file_name(dialog, path):
+    """Types a full path into the "File name" box of a Qt file dialog and accepts it.
+    The box lies 51 pixels above the dialog's bottom; clicking it also gives the
+    dialog the keyboard (no window manager moves the focus here)."""
+    x, y, w, h = window_geometry(dialog)
+    click_at(x + min(300, w // 2), y + h - 51)
+    xdo("key", "ctrl+a")
+    type_text(str(path))
+    xdo("key", "Return")
+
+
+def point_into(wid):
+    """Moves the pointer to the middle of a window: without a window manager the
+    keyboard goes to the window under the pointer."""
+    x, y, w, h = window_geometry(wid)
+    move_pointer(x + w // 2, y + h // 2)
+    time.sleep(0.1)
