@@ -1,5 +1,6 @@
-"""A person's walk through the tray icon, the video-site viewer and the
-feedback form under X, with the pointer and keys: a tray host (trayer) holds
+"""A person's walk through the advert, the video-site viewer and its player
+window, the tray icon and the feedback form under X, with the pointer and
+keys: a tray host (trayer) holds
 the player's icon; closing the window and answering "否" keeps the player in
 the tray, whose menu brings the window back; "节目报错" mails the typed text to
 the demo site's mail sink; "退出" and "是" end the program. Screenshots land
@@ -25,6 +26,8 @@ from demo_site import SOURCE, DemoSite  # noqa: E402
 SHOTS = pathlib.Path(os.environ.get("QUORVI_SCREENSHOT_DIR", e2e.BUILD / "screenshots"))
 
 VIDEO_SITE_BUTTON = (101, 110)  # "◆   优酷视频播放   ◆", client coordinates
+FIRST_VIDEO_LINK = (95, 112)    # "城市夜景延时摄影" on the video site's home page
+ADVERT_TITLE = "公告：如果支持我们，请点下广告"
 # Tray-menu entries counted from the bottom (Up from no selection takes the last).
 TRAY_FROM_BOTTOM = {"退出": 1, "节目报错": 5}
 # ... and from the top (Down from no selection takes the first).
@@ -168,6 +171,22 @@ class TrayWalk(unittest.TestCase):
 
     # --- the walk ------------------------------------------------------------
 
+    def test_0_advert_in_the_bottom_right_corner(self):
+        def settled():
+            ads = [w for w in e2e.visible_windows(self.pid) if e2e.window_title(w) == ADVERT_TITLE]
+            if not ads:
+                return None
+            before = e2e.window_geometry(ads[0])
+            time.sleep(0.5)
+            return ads[0] if e2e.window_geometry(ads[0]) == before else None
+        advert = e2e.wait_until(settled, 30)
+        self.assertTrue(advert, "no advert window")
+        x, y, w, h = e2e.window_geometry(advert)
+        self.assertGreater(x, 1920 // 2)
+        self.assertGreater(y, 1080 // 2)
+        self.assertTrue(self.site.wait_for_log("/guanggao2.asp", timeout=20))
+        self.shot("advert", advert)
+
     def test_1_video_site_viewer(self):
         main = e2e.main_window(self.pid)
         known = e2e.visible_windows(self.pid)
@@ -180,8 +199,24 @@ class TrayWalk(unittest.TestCase):
             "the video site's page is not shown")
         time.sleep(1)
         self.shot("video-site", viewer)
-        e2e.ask_to_close(viewer)
-        self.assertTrue(e2e.wait_gone(viewer))
+
+        # A video followed in the viewer plays in the player window.
+        known = e2e.visible_windows(self.pid)
+        self.click_in(viewer, FIRST_VIDEO_LINK)
+        player = e2e.wait_new_window(self.pid, known)
+        self.assertTrue(self.site.wait_for_log("/v/v_show/", timeout=20))
+        self.assertTrue(self.site.wait_for_log("/media/", timeout=20))
+
+        def moving():
+            a = e2e.Picture.of_window(player)
+            time.sleep(0.6)
+            b = e2e.Picture.of_window(player)
+            return len(b.colours()) > 20 and a.difference(b) > 0.002
+        self.assertTrue(e2e.wait_until(moving, 30, 0.3), "the player window shows no video")
+        self.shot("player-window", player)
+        for window in (player, viewer):
+            e2e.ask_to_close(window)
+            self.assertTrue(e2e.wait_gone(window))
 
     def test_2_close_to_the_tray_and_back(self):
         main = e2e.main_window(self.pid)
