@@ -1,10 +1,10 @@
 """A person's walk through the advert, the video-site viewer and its player
 window, the tray icon and the feedback form under X, with the pointer and
-keys: a tray host (trayer) holds
-the player's icon; closing the window and answering "否" keeps the player in
-the tray, whose menu brings the window back; "节目报错" mails the typed text to
-the demo site's mail sink; "退出" and "是" end the program. Screenshots land
-in QUORVI_SCREENSHOT_DIR (default <build>/screenshots)."""
+keys: a tray host (trayer) holds the player's icon; closing the window and
+answering "否" keeps the player in the tray, whose menu brings the window
+back; "节目报错" mails the typed text to the demo site's mail sink; "退出" and
+"是" end the program. Screenshots land in QUORVI_SCREENSHOT_DIR (default
+<build>/screenshots)."""
 
 import email
 import email.policy
