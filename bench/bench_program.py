@@ -70,10 +70,27 @@ def private_config(base):
     return home
 
 
-def shown_after(argv, env, name, timeout=60):
-    """Starts argv; returns (process, seconds until a visible window of it named name exists)."""
+RETRIES = {"count": 0}
+
+
+def shown_after(argv, env, name, timeout=60, attempts=3):
+    """Starts argv; returns (process, seconds until a visible window of it named name exists).
+    A start that ends without a window (on this shared machine the X server has been seen
+    refusing a connection now and then) is tried again, and counted."""
+    for attempt in range(attempts):
+        try:
+            return shown_once(argv, env, name, timeout)
+        except RuntimeError as e:
+            if attempt == attempts - 1:
+                raise
+            RETRIES["count"] += 1
+            print(f"bench_program: {e}; trying again", file=sys.stderr)
+
+
+def shown_once(argv, env, name, timeout):
+    output = tempfile.TemporaryFile()  # kept for the error message
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(argv, env=env, stdout=output, stderr=subprocess.STDOUT)
     while time.perf_counter() - start < timeout:
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid),
                             "--name", name], capture_output=True, text=True)
@@ -83,7 +100,9 @@ def shown_after(argv, env, name, timeout=60):
             break
         time.sleep(0.01)
     stop(proc)
-    raise RuntimeError(f"{argv[0]} showed no window")
+    output.seek(0)
+    said = output.read()[-2000:].decode("utf-8", "replace")
+    raise RuntimeError(f"{argv[0]} showed no window (exit {proc.returncode}):\n{said}")
 
 
 def stop(proc):
@@ -208,6 +227,7 @@ def main():
     finally:
         site.close()
         shutil.rmtree(env["XDG_CONFIG_HOME"], ignore_errors=True)
+    result["failed_starts"] = RETRIES["count"]
     json.dump(result, sys.stdout)
     print()
     if "flv_error" in result:

@@ -47,6 +47,8 @@ def main():
         row("start → MainWindow shown", f"{prog['start_s'] * 1000:.0f} ms",
             "xmessage start → window shown", f"{prog['start_anchor_s'] * 1000:.0f} ms",
             f"{prog['start_s'] / prog['start_anchor_s']:.1f}×")
+    if prog.get("failed_starts"):
+        row("starts that showed no window (tried again)", str(prog["failed_starts"]))
     if "rss_mib" in prog:
         row("resident memory 3 s after start", f"{prog['rss_mib']:.0f} MiB")
     if "flv_rss_mib" in prog:
