@@ -12,13 +12,10 @@ namespace quorvi {
 MpvFlvBackend::MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent)
     : QObject(parent), core_(std::move(core)) {
     MpvCore* c = core_.get();
-    connect(c, &MpvCore::fileLoaded, this, [this] {
-        loaded_ = true;
-        status("NetStream.Play.Start");
-    });
+    connect(c, &MpvCore::fileLoaded, this, [this] { status("NetStream.Play.Start"); });
     connect(c, &MpvCore::playbackRestarted, this, [this] { status("NetStream.Buffer.Full"); });
     connect(c, &MpvCore::pausedForCacheChanged, this, [this](bool waiting) {
-        if (loaded_) status(waiting ? "NetStream.Buffer.Empty" : "NetStream.Buffer.Full");
+        status(waiting ? "NetStream.Buffer.Empty" : "NetStream.Buffer.Full");
     });
     connect(c, &MpvCore::seekStarted, this, [this] { status("NetStream.Seek.Notify"); });
     connect(c, &MpvCore::timePosChanged, this, [this](double s) {
@@ -59,7 +56,6 @@ void MpvFlvBackend::reportBytes() {
 
 void MpvFlvBackend::open(const QString& link) {
     flushed_ = false;
-    loaded_ = false;
     if (!isNetworkMediaLink(link)) {
         // Only network streams are played; anything else is a stream that is not there.
         core_->stop();

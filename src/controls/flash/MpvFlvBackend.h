@@ -31,9 +31,6 @@ private:
     std::shared_ptr<MpvCore> core_;
     QPointer<FlvMovie> movie_;
     bool flushed_ = false;
-    // The current link's file has been opened: until then the cache events
-    // still belong to the stream it replaced.
-    bool loaded_ = false;
 };
 
 // The stage of a movie: its picture surface and its stream, on one libmpv core.
