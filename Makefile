@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_DIR ?= $(HOME)/.cache/quorvi-ccache
 
-.PHONY: all setup configure build run test test-asan bench site format clean
+.PHONY: all setup configure build run test test-asan test-asan-only bench site format clean
 
 all: build
 
@@ -24,13 +24,17 @@ site: build
 run: setup build
 	scripts/run-demo
 
+# The whole suite twice: on the debug build, then on the ASan + UBSan build.
 test: setup build
 	scripts/run-tests build
+	$(MAKE) --no-print-directory test-asan-only
 
 build-asan/CMakeCache.txt:
 	cmake --preset asan
 
-test-asan: setup build-asan/CMakeCache.txt
+test-asan: setup test-asan-only
+
+test-asan-only: build-asan/CMakeCache.txt
 	cmake --build --preset asan -j $(JOBS)
 	scripts/run-tests build-asan
 

@@ -52,7 +52,7 @@ void startAndWait(QProcess& p, const QString& program, const QStringList& args) 
 
 void expectTheExitBox(const test::DialogsDouble& dialogs, const QString& siteBase) {
     ASSERT_EQ(dialogs.messages().size(), 1);
-    const MessageBoxRequest& box = dialogs.messages().first();
+    const MessageBoxRequest box = dialogs.messages().first();
     EXPECT_EQ(box.title, QStringLiteral("QUORVI提醒："));
     EXPECT_EQ(box.text,
               QStringLiteral("你要确退出吗？\r\n选择‘是’退出程序\r\n选择‘否’托盘程序\r\n官网：") +
