@@ -59,6 +59,9 @@ TEST_F(FlvEngine, PlaysPausesStopsPlaysAgainAndSeeks) {
 
     player.Stop();
     EXPECT_EQ(player.GetState(), FlvState::Stopped);
+    // Whatever the stopped stream still reports does not bring it back.
+    test::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(player.GetState(), FlvState::Stopped) << player.QueryStreamStatus().toStdString();
     player.Play();  // stopped → the same link again
     ASSERT_TRUE(waitForState(FlvState::Playing));
 

@@ -43,7 +43,7 @@ MpvFlvBackend::MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent)
 }
 
 void MpvFlvBackend::status(const char* code) {
-    if (movie_) movie_->onStatus(QString::fromLatin1(code));
+    if (movie_ && streamOpen_) movie_->onStatus(QString::fromLatin1(code));
 }
 
 void MpvFlvBackend::reportBytes() {
@@ -56,6 +56,7 @@ void MpvFlvBackend::reportBytes() {
 
 void MpvFlvBackend::open(const QString& link) {
     flushed_ = false;
+    streamOpen_ = true;
     if (!isNetworkMediaLink(link)) {
         // Only network streams are played; anything else is a stream that is not there.
         core_->stop();
@@ -67,7 +68,10 @@ void MpvFlvBackend::open(const QString& link) {
 
 void MpvFlvBackend::pause() { core_->setPaused(true); }
 void MpvFlvBackend::resume() { core_->setPaused(false); }
-void MpvFlvBackend::close() { core_->stop(); }
+void MpvFlvBackend::close() {
+    streamOpen_ = false;
+    core_->stop();
+}
 
 void MpvFlvBackend::seek(double seconds) {
     const double total = core_->duration();
