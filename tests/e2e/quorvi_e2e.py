@@ -72,6 +72,31 @@ def private_config(settings):
     return home
 
 
+def demo_site_config(site, **sections):
+    """A private configuration pointing the player at a running demo site, with
+    short network time-outs; extra INI sections (e.g. mail=...) are added."""
+    settings = {
+        "site": {"base": site.base,
+                 "videoHome": f"127.0.0.1:{site.port}/v/index.html",
+                 "p2pDownloadPage": f"{site.base}/qvod/download.html"},
+        "http": {"connectTimeoutMs": 3000, "totalTimeoutMs": 8000}}
+    settings.update(sections)
+    return private_config(settings)
+
+
+def start_player_against(site, home, extra_env=None):
+    """The player started from its own folder, silent, with its main window shown
+    and its start-up page fetched from the site."""
+    env = {"QUORVI_MPV_AO": "null"}
+    env.update(extra_env or {})
+    player = Player(home, cwd=str(BIN.resolve()), extra_env=env)
+    main_window(player.proc.pid, timeout=30)
+    if not site.wait_for_log("/tongji.html", timeout=30):
+        player.stop()
+        raise AssertionError("the player did not fetch the statistics page")
+    return player
+
+
 class Player:
     """The built program, started on the current display."""
 

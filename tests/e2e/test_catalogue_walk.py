@@ -63,19 +63,10 @@ class CatalogueWalk(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp(prefix="quorvi-walk-")
         try:
             cls.site = DemoSite()
-            port = cls.site.port
             cls.film = make_local_film(cls.tmp)
-            cls.home = e2e.private_config({
-                "site": {"base": cls.site.base,
-                         "videoHome": f"127.0.0.1:{port}/v/index.html",
-                         "p2pDownloadPage": f"{cls.site.base}/qvod/download.html"},
-                "http": {"connectTimeoutMs": 3000, "totalTimeoutMs": 8000}})
+            cls.home = e2e.demo_site_config(cls.site)
             SHOTS.mkdir(parents=True, exist_ok=True)
-            cls.player = e2e.Player(cls.home, cwd=str(e2e.BIN.resolve()),
-                                    extra_env={"QUORVI_MPV_AO": "null"})
-            e2e.main_window(cls.player.proc.pid, timeout=30)
-            if not cls.site.wait_for_log("/tongji.html", timeout=30):
-                raise AssertionError("the player did not fetch the statistics page")
+            cls.player = e2e.start_player_against(cls.site, cls.home)
         except BaseException:
             cls.tearDownClass()
             raise

@@ -104,19 +104,10 @@ class TrayWalk(unittest.TestCase):
             cls.site = DemoSite()
             cls.sink = MailSink()
             cls.tray = TrayHost()
-            port = cls.site.port
-            cls.home = e2e.private_config({
-                "site": {"base": cls.site.base,
-                         "videoHome": f"127.0.0.1:{port}/v/index.html",
-                         "p2pDownloadPage": f"{cls.site.base}/qvod/download.html"},
-                "http": {"connectTimeoutMs": 3000, "totalTimeoutMs": 8000},
-                "mail": {"server": "127.0.0.1", "port": cls.sink.port}})
+            cls.home = e2e.demo_site_config(
+                cls.site, mail={"server": "127.0.0.1", "port": cls.sink.port})
             SHOTS.mkdir(parents=True, exist_ok=True)
-            cls.player = e2e.Player(cls.home, cwd=str(e2e.BIN.resolve()),
-                                    extra_env={"QUORVI_MPV_AO": "null"})
-            e2e.main_window(cls.player.proc.pid, timeout=30)
-            if not cls.site.wait_for_log("/tongji.html", timeout=30):
-                raise AssertionError("the player did not fetch the statistics page")
+            cls.player = e2e.start_player_against(cls.site, cls.home)
             # The icon has docked when the tray's bar has grown around it.
             if not e2e.wait_until(lambda: e2e.window_geometry(cls.tray.window())[2] > 8, 15):
                 raise AssertionError("the player's icon did not appear in the tray")

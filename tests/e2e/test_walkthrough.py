@@ -44,12 +44,7 @@ class Walkthrough(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.site = DemoSite()
-        port = cls.site.port
-        cls.home = e2e.private_config({
-            "site": {"base": cls.site.base,
-                     "videoHome": f"127.0.0.1:{port}/v/index.html",
-                     "p2pDownloadPage": f"{cls.site.base}/qvod/download.html"},
-            "http": {"connectTimeoutMs": 3000, "totalTimeoutMs": 8000}})
+        cls.home = e2e.demo_site_config(cls.site)
         SHOTS.mkdir(parents=True, exist_ok=True)
         cls.tmp = tempfile.mkdtemp(prefix="quorvi-walk-")
         cls.no_bus = {"DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={cls.tmp}/no-system-bus",
