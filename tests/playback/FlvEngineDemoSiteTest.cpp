@@ -48,6 +48,10 @@ TEST_F(FlvEngine, PlaysPausesStopsPlaysAgainAndSeeks) {
     EXPECT_TRUE(test::waitUntil([&] { return player.GetTotalSeconds() > 0; }));
     EXPECT_TRUE(test::waitUntil([&] { return player.GetPlaySeconds() >= 1; }, 10000));
     EXPECT_TRUE(player.QueryTimeText().contains(QLatin1Char('/')));
+    // The demo site sends the whole stream at once, long before it has played:
+    // fully fetched, it still plays.
+    EXPECT_TRUE(test::waitUntil([&] { return player.QueryBuffering() == 100; }, 10000));
+    EXPECT_EQ(player.GetState(), FlvState::Playing) << player.QueryStreamStatus().toStdString();
 
     player.Play();  // toggles: running → paused
     EXPECT_EQ(player.GetState(), FlvState::Paused);
@@ -63,7 +67,9 @@ TEST_F(FlvEngine, PlaysPausesStopsPlaysAgainAndSeeks) {
     test::waitUntil([] { return false; }, 1500);
     EXPECT_EQ(player.GetState(), FlvState::Stopped) << player.QueryStreamStatus().toStdString();
     player.Play();  // stopped → the same link again
-    ASSERT_TRUE(waitForState(FlvState::Playing));
+    ASSERT_TRUE(waitForState(FlvState::Playing)) << player.QueryStreamStatus().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return player.QueryBuffering() == 100; }, 10000));
+    EXPECT_EQ(player.GetState(), FlvState::Playing) << player.QueryStreamStatus().toStdString();
 
     player.Seek(10);  // the stream is 20 s long
     EXPECT_TRUE(test::waitUntil([&] { return player.GetPlaySeconds() >= 10; }, 15000))

@@ -24,17 +24,15 @@ MpvFlvBackend::MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent)
     connect(c, &MpvCore::durationChanged, this, [this](double s) {
         if (movie_ && s > 0) movie_->onDuration(s);
     });
-    connect(c, &MpvCore::cacheChanged, this, [this] {
-        reportBytes();
-        if (core_->demuxerAtEof() && !flushed_) {
-            flushed_ = true;
-            status("NetStream.Buffer.Flush");
-        }
-    });
+    connect(c, &MpvCore::cacheChanged, this, [this] { reportBytes(); });
     connect(c, &MpvCore::fileEnded, this, [this](MpvCore::EndReason reason, int) {
         if (reason == MpvCore::EndReason::Eof) {
-            // A stream that played to its end stands at its full length.
+            // A stream that played to its end stands at its full length. Its
+            // buffer is flushed only now, when playback has used up the data:
+            // a fully fetched stream that is still playing reports that it
+            // plays, not that it is loading.
             if (movie_ && core_->duration() > 0) movie_->onTime(core_->duration());
+            status("NetStream.Buffer.Flush");
             status("NetStream.Play.Stop");
         } else if (reason == MpvCore::EndReason::Error) {
             status("NetStream.Play.StreamNotFound");
@@ -55,7 +53,6 @@ void MpvFlvBackend::reportBytes() {
 }
 
 void MpvFlvBackend::open(const QString& link) {
-    flushed_ = false;
     streamOpen_ = true;
     if (!isNetworkMediaLink(link)) {
         // Only network streams are played; anything else is a stream that is not there.

@@ -30,7 +30,6 @@ private:
 
     std::shared_ptr<MpvCore> core_;
     QPointer<FlvMovie> movie_;
-    bool flushed_ = false;
     // Between close() and the next open() the stopped stream reports nothing:
     // libmpv may still deliver its last cache or restart events.
     bool streamOpen_ = false;
