@@ -72,8 +72,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     playback_ = std::make_unique<Playback>(
         playbackUnits(ui_), state_.flvPlayer, state_.qvodControl,
         PlaybackServices{*services_.registry, *services_.shell, services_.settings.p2pDownloadPage,
-                         mediaPlayerFactory(),
-                         *services_.dialogs, commonDialog_});
+                         mediaPlayerFactory(), *services_.dialogs, commonDialog_});
     shell_ = std::make_unique<WindowShell>(ui_, services_, state_, commonDialog_, *sections_);
     MenuCommands& menu = shell_->commands();
     menu.on(MenuCommand::TimedShutdown, [this] { shutdown_->open(); });
@@ -110,8 +109,8 @@ ComponentFactory MainWindow::mediaPlayerFactory() const {
 
 void MainWindow::openVideoSite() {
     if (!videoSite_)
-        videoSite_ = new VideoSiteWindow(
-            services_, [this](const QString& address, const QString& title) {
+        videoSite_ =
+            new VideoSiteWindow(services_, [this](const QString& address, const QString& title) {
                 playInPlayerWindow(address, title);
             });
     videoSite_->show();

@@ -25,7 +25,7 @@ class WindowShell;
 // it works on, and runs the start-up sequence once.
 class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     MainWindow(Services& services, GlobalState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -51,7 +51,7 @@ public:
     // Engines, activation, status display, transport, P2P monitor, local files.
     Playback& playback() { return *playback_; }
 
-private:
+  private:
     class Startup;
     ComponentFactory mediaPlayerFactory() const;
 

@@ -2,7 +2,8 @@
 
 namespace quorvi {
 
-SectionButtons::SectionButtons(const MainUi& ui, std::function<void()> openVideoSite, QObject* parent)
+SectionButtons::SectionButtons(const MainUi& ui, std::function<void()> openVideoSite,
+                               QObject* parent)
     : QObject(parent), ui_(ui), openVideoSite_(std::move(openVideoSite)) {
     connect(ui_.按钮1, &QPushButton::clicked, this, [this] { press(Section::HdTv); });
     connect(ui_.按钮3, &QPushButton::clicked, this, [this] { press(Section::StreamTv); });

@@ -11,12 +11,13 @@ namespace quorvi {
 // the left panel are visible; the video-site button opens its window instead.
 class SectionButtons : public QObject {
     Q_OBJECT
-public:
-    SectionButtons(const MainUi& ui, std::function<void()> openVideoSite, QObject* parent = nullptr);
+  public:
+    SectionButtons(const MainUi& ui, std::function<void()> openVideoSite,
+                   QObject* parent = nullptr);
     // What a press of the section's button does (also used by the tray menu).
     void press(Section section);
 
-private:
+  private:
     MainUi ui_;
     std::function<void()> openVideoSite_;
 };

@@ -4,7 +4,7 @@ namespace quorvi {
 
 // The steps MainWindow's start-up runs, in this order, once.
 class StartupSteps {
-public:
+  public:
     virtual ~StartupSteps() = default;
     virtual void addTrayIcon() = 0;
     virtual void attachSkin() = 0;

@@ -13,9 +13,8 @@ WindowShell::WindowShell(const MainUi& ui, Services& services, GlobalState& stat
                          CommonDialog& dialog, SectionButtons& sections, Hooks hooks,
                          QObject* parent)
     : QObject(parent), engines_(ui.播放器1), skin_(std::move(hooks.applySkin)) {
-    engines_.setFlvPlacement([&state](const QRect& r) {
-        state.flvPlayer.Move(r.x(), r.y(), r.width(), r.height());
-    });
+    engines_.setFlvPlacement(
+        [&state](const QRect& r) { state.flvPlayer.Move(r.x(), r.y(), r.width(), r.height()); });
     engines_.setP2pPlacement(
         [&state](const QRect& r) { state.qvodControl.Move(r.x(), r.y(), r.width(), r.height()); });
     layout_ = std::make_unique<WindowLayout>(ui, engines_);

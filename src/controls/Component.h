@@ -25,7 +25,7 @@ using ComponentFactory = std::function<ComponentInstance(QWidget* host)>;
 // library in the program's `controls` folder): the library exports
 //   extern "C" const QuorviComponentModule* quorvi_component_module();
 struct QuorviComponentModule {
-    int abiVersion;  // kQuorviComponentAbi
+    int abiVersion;     // kQuorviComponentAbi
     const char* clsid;  // "{...}", compared case-insensitively
     ComponentInstance (*create)(QWidget* host);
 };

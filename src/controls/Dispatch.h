@@ -10,7 +10,7 @@ namespace quorvi {
 // method call with QVariant arguments and result. Member names are matched
 // exactly as the control publishes them.
 class Dispatch {
-public:
+  public:
     virtual ~Dispatch() = default;
     virtual QVariant get(const QString& member) = 0;
     virtual void put(const QString& member, const QVariant& value) = 0;

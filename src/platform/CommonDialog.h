@@ -9,7 +9,7 @@ namespace quorvi {
 // default extension, initial folder and last chosen file name stay in force
 // across uses, whoever opens it.
 class CommonDialog {
-public:
+  public:
     explicit CommonDialog(Dialogs& dialogs) : dialogs_(dialogs) {}
 
     void setFilter(const QString& filter) { filter_ = filter; }
@@ -24,7 +24,7 @@ public:
     bool openFile(QWidget* parent);
     bool saveFile(QWidget* parent);
 
-private:
+  private:
     bool run(QWidget* parent, bool save);
 
     Dialogs& dialogs_;

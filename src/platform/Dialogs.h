@@ -32,19 +32,19 @@ struct FileDialogRequest {
     QString filter;
     QString defaultExtension;  // without the dot, appended when the name has none
     QString initialFolder;
-    QString fileName;  // preselected file name
+    QString fileName;     // preselected file name
     int filterIndex = 0;  // 0-based filter entry chosen at opening
 };
 
 struct FileDialogResult {
-    QString path;  // full path of the chosen file
+    QString path;         // full path of the chosen file
     int filterIndex = 0;  // entry the user left selected
 };
 
 // Every modal box of the program goes through this service, so that tests can
 // answer them. Each call returns only when the box has been answered.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual MsgResult message(QWidget* parent, const MessageBoxRequest& request) = 0;
     // Confirmed text, or nothing when the box was cancelled.
@@ -60,7 +60,7 @@ public:
 
 // The production service on QMessageBox, QInputDialog and QFileDialog.
 class QtDialogs : public Dialogs {
-public:
+  public:
     MsgResult message(QWidget* parent, const MessageBoxRequest& request) override;
     std::optional<QString> input(QWidget* parent, const InputBoxRequest& request) override;
     std::optional<FileDialogResult> openFile(QWidget* parent,

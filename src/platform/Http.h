@@ -15,7 +15,7 @@ namespace quorvi {
 // from one handler chain are answered in the order they were made only when
 // the caller waits for each answer before asking the next.
 class Http {
-public:
+  public:
     using Done = std::function<void(const QByteArray& body)>;
     virtual ~Http() = default;
     virtual void get(const QString& url, QObject* context, Done done) = 0;
@@ -28,7 +28,7 @@ struct HttpTimeouts {
 
 // libcurl on a small private thread pool.
 class CurlHttp : public Http {
-public:
+  public:
     explicit CurlHttp(HttpTimeouts timeouts);
     ~CurlHttp() override;
     void get(const QString& url, QObject* context, Done done) override;
@@ -38,7 +38,7 @@ public:
     // The address as sent on the wire: non-ASCII path characters percent-encoded as UTF-8.
     static QByteArray wireAddress(const QString& url);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -9,7 +9,9 @@
 
 namespace quorvi {
 
-void Dialogs::runWindow(QDialog& window) { window.exec(); }
+void Dialogs::runWindow(QDialog& window) {
+    window.exec();
+}
 
 QStringList qtFileFilters(const QString& filter) {
     QStringList out;
@@ -27,15 +29,25 @@ MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
     box.setWindowTitle(r.title);
     box.setText(r.text);
     switch (r.icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
     }
     QPushButton* affirm = nullptr;
     QPushButton* deny = nullptr;
     switch (r.buttons) {
-        case MsgButtons::Ok: affirm = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole); break;
+        case MsgButtons::Ok:
+            affirm = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+            break;
         case MsgButtons::OkCancel:
             affirm = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
             deny = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
@@ -52,9 +64,12 @@ MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
     box.exec();
     const bool affirmed = box.clickedButton() == static_cast<QAbstractButton*>(affirm);
     switch (r.buttons) {
-        case MsgButtons::Ok: return MsgResult::Ok;
-        case MsgButtons::OkCancel: return affirmed ? MsgResult::Ok : MsgResult::Cancel;
-        case MsgButtons::YesNo: return affirmed ? MsgResult::Yes : MsgResult::No;
+        case MsgButtons::Ok:
+            return MsgResult::Ok;
+        case MsgButtons::OkCancel:
+            return affirmed ? MsgResult::Ok : MsgResult::Cancel;
+        case MsgButtons::YesNo:
+            return affirmed ? MsgResult::Yes : MsgResult::No;
     }
     (void)deny;
     return MsgResult::Cancel;
@@ -62,8 +77,8 @@ MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
 
 std::optional<QString> QtDialogs::input(QWidget* parent, const InputBoxRequest& r) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, r.title, r.prompt, QLineEdit::Normal,
-                                               r.initialText, &ok);
+    const QString text =
+        QInputDialog::getText(parent, r.title, r.prompt, QLineEdit::Normal, r.initialText, &ok);
     if (!ok) return std::nullopt;
     return text;
 }

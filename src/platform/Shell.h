@@ -4,7 +4,7 @@
 namespace quorvi {
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Opens an address in the user's default browser without waiting for it.
     virtual void openUrl(const QString& address) = 0;
@@ -14,7 +14,7 @@ public:
 };
 
 class DesktopShell : public Shell {
-public:
+  public:
     void openUrl(const QString& address) override;
     int endProcessesByName(const QString& imageName) override;
 };

@@ -5,7 +5,9 @@
 namespace quorvi {
 
 SystemTray::SystemTray(QObject* parent) : Tray(parent) {}
-SystemTray::~SystemTray() { remove(); }
+SystemTray::~SystemTray() {
+    remove();
+}
 
 void SystemTray::add(const QIcon& icon, const QString& toolTip) {
     if (!icon_) {
@@ -17,7 +19,9 @@ void SystemTray::add(const QIcon& icon, const QString& toolTip) {
     icon_->show();
 }
 
-QString SystemTray::toolTip() const { return icon_ ? icon_->toolTip() : QString(); }
+QString SystemTray::toolTip() const {
+    return icon_ ? icon_->toolTip() : QString();
+}
 
 void SystemTray::setToolTip(const QString& toolTip) {
     if (icon_) icon_->setToolTip(toolTip);

@@ -13,7 +13,7 @@ namespace quorvi {
 // timed shutdown writes its countdown there).
 class Tray : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
     virtual void add(const QIcon& icon, const QString& toolTip) = 0;
     virtual QString toolTip() const = 0;
@@ -21,14 +21,14 @@ public:
     virtual void showBalloon(const QString& title, const QString& text) = 0;
     virtual void remove() = 0;
 
-signals:
+  signals:
     // Any mouse event on the icon (press, double click, context request).
     void activated();
 };
 
 class SystemTray : public Tray {
     Q_OBJECT
-public:
+  public:
     explicit SystemTray(QObject* parent = nullptr);
     ~SystemTray() override;
     void add(const QIcon& icon, const QString& toolTip) override;
@@ -37,7 +37,7 @@ public:
     void showBalloon(const QString& title, const QString& text) override;
     void remove() override;
 
-private:
+  private:
     QSystemTrayIcon* icon_ = nullptr;
 };
 

@@ -25,6 +25,8 @@ void prepareWebEngineEnvironment() {
     }
 }
 
-void prepareNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+void prepareNumericLocale() {
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 }  // namespace quorvi

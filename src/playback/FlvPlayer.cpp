@@ -13,7 +13,8 @@
 
 namespace quorvi {
 
-FlvPlayer::FlvPlayer(std::shared_ptr<const ComponentRegistry> registry) : flash_(std::move(registry)) {}
+FlvPlayer::FlvPlayer(std::shared_ptr<const ComponentRegistry> registry)
+    : flash_(std::move(registry)) {}
 
 // Destroying the player releases its Flash control.
 FlvPlayer::~FlvPlayer() = default;
@@ -45,21 +46,33 @@ void FlvPlayer::Create(QWidget* parent, int left, int top, int width, int height
     RightClickSuppression::install(flash_.GetHostWindow(), std::move(callback));
 }
 
-QWidget* FlvPlayer::GetParentWindow() const { return flash_.GetParentWindow(); }
+QWidget* FlvPlayer::GetParentWindow() const {
+    return flash_.GetParentWindow();
+}
 
-void FlvPlayer::Move(int left, int top, int width, int height) { flash_.Move(left, top, width, height); }
+void FlvPlayer::Move(int left, int top, int width, int height) {
+    flash_.Move(left, top, width, height);
+}
 
-void FlvPlayer::Play() { flash_.SetVariable(QStringLiteral("playkz"), QStringLiteral("play")); }
+void FlvPlayer::Play() {
+    flash_.SetVariable(QStringLiteral("playkz"), QStringLiteral("play"));
+}
 
-void FlvPlayer::Stop() { flash_.SetVariable(QStringLiteral("playkz"), QStringLiteral("stop")); }
+void FlvPlayer::Stop() {
+    flash_.SetVariable(QStringLiteral("playkz"), QStringLiteral("stop"));
+}
 
-void FlvPlayer::SetUrl(const QString& link) { flash_.SetVariable(QStringLiteral("flvurl"), link); }
+void FlvPlayer::SetUrl(const QString& link) {
+    flash_.SetVariable(QStringLiteral("flvurl"), link);
+}
 
 void FlvPlayer::SetVolume(int volume) {
     flash_.SetVariable(QStringLiteral("playvolume"), QString::number(volume));
 }
 
-void FlvPlayer::Seek(int seconds) { flash_.SetVariable(QStringLiteral("playkj"), QString::number(seconds)); }
+void FlvPlayer::Seek(int seconds) {
+    flash_.SetVariable(QStringLiteral("playkj"), QString::number(seconds));
+}
 
 QString FlvPlayer::TextBetween(const QString& text, const QString& start, const QString& end) {
     const qsizetype at = text.indexOf(start, 0, Qt::CaseInsensitive);
@@ -74,16 +87,31 @@ QString FlvPlayer::TextBetween(const QString& text, const QString& start, const 
 QString FlvPlayer::query(const char* function) const {
     const QString request =
         QStringLiteral("<invoke name='%1' returntype='xml'></invoke>").arg(QLatin1String(function));
-    return TextBetween(flash_.CallFunction(request), QStringLiteral("<string>"), QStringLiteral("</string>"));
+    return TextBetween(flash_.CallFunction(request), QStringLiteral("<string>"),
+                       QStringLiteral("</string>"));
 }
 
-int FlvPlayer::QueryPlayState() const { return leadingInteger(query("qbfzt")); }
-QString FlvPlayer::QueryUrl() const { return query("qurl"); }
-QString FlvPlayer::QueryTotalTime() const { return query("qbfzsj"); }
-QString FlvPlayer::QueryPlayTime() const { return query("qbfsj"); }
-QString FlvPlayer::QueryTimeText() const { return query("qbfsjwb"); }
-QString FlvPlayer::QueryStreamStatus() const { return query("flvbfzt"); }
-int FlvPlayer::QueryBuffering() const { return leadingInteger(query("huanchong")); }
+int FlvPlayer::QueryPlayState() const {
+    return leadingInteger(query("qbfzt"));
+}
+QString FlvPlayer::QueryUrl() const {
+    return query("qurl");
+}
+QString FlvPlayer::QueryTotalTime() const {
+    return query("qbfzsj");
+}
+QString FlvPlayer::QueryPlayTime() const {
+    return query("qbfsj");
+}
+QString FlvPlayer::QueryTimeText() const {
+    return query("qbfsjwb");
+}
+QString FlvPlayer::QueryStreamStatus() const {
+    return query("flvbfzt");
+}
+int FlvPlayer::QueryBuffering() const {
+    return leadingInteger(query("huanchong"));
+}
 
 int FlvPlayer::MinutesSecondsToSeconds(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(':'));
@@ -91,8 +119,12 @@ int FlvPlayer::MinutesSecondsToSeconds(const QString& text) {
     return leadingInteger(parts[0]) * 60 + leadingInteger(parts[1]);
 }
 
-int FlvPlayer::GetTotalSeconds() const { return MinutesSecondsToSeconds(QueryTotalTime()); }
-int FlvPlayer::GetPlaySeconds() const { return MinutesSecondsToSeconds(QueryPlayTime()); }
+int FlvPlayer::GetTotalSeconds() const {
+    return MinutesSecondsToSeconds(QueryTotalTime());
+}
+int FlvPlayer::GetPlaySeconds() const {
+    return MinutesSecondsToSeconds(QueryPlayTime());
+}
 
 FlvState FlvPlayer::GetState() const {
     const int s = QueryPlayState();

@@ -21,7 +21,7 @@ using RightClickCallback = std::function<void(int x, int y, int zero)>;
 // movie variables (commands) and external calls (queries). One instance
 // lives in the global state for the whole run.
 class FlvPlayer {
-public:
+  public:
     // File name the stored movie is written to while it is loaded.
     static constexpr const char* kMovieFileName = "RUvuPlay.Swf";
 
@@ -33,26 +33,26 @@ public:
     // 1. Embeds and loads the movie and suppresses right clicks over it.
     void Create(QWidget* parent, int left, int top, int width, int height,
                 RightClickCallback callback = {});
-    QWidget* GetParentWindow() const;                 // 2
+    QWidget* GetParentWindow() const;                     // 2
     void Move(int left, int top, int width, int height);  // 3
-    void Play();                                      // 4
-    void Stop();                                      // 5
-    void SetUrl(const QString& link);                 // 6
-    void SetVolume(int volume);                       // 7
+    void Play();                                          // 4
+    void Stop();                                          // 5
+    void SetUrl(const QString& link);                     // 6
+    void SetVolume(int volume);                           // 7
     // 8. The text between the first `start` and the next `end` after it,
     // markers found regardless of letter case; empty when either is missing.
     static QString TextBetween(const QString& text, const QString& start, const QString& end);
-    int QueryPlayState() const;                       // 9
-    QString QueryUrl() const;                         // 10
-    QString QueryTotalTime() const;                   // 11
-    QString QueryPlayTime() const;                    // 12
-    QString QueryTimeText() const;                    // 13
-    void Seek(int seconds);                           // 14
-    int GetTotalSeconds() const;                      // 15
-    int GetPlaySeconds() const;                       // 16
-    QString QueryStreamStatus() const;                // 17
-    FlvState GetState() const;                        // 18
-    int QueryBuffering() const;                       // 19
+    int QueryPlayState() const;         // 9
+    QString QueryUrl() const;           // 10
+    QString QueryTotalTime() const;     // 11
+    QString QueryPlayTime() const;      // 12
+    QString QueryTimeText() const;      // 13
+    void Seek(int seconds);             // 14
+    int GetTotalSeconds() const;        // 15
+    int GetPlaySeconds() const;         // 16
+    QString QueryStreamStatus() const;  // 17
+    FlvState GetState() const;          // 18
+    int QueryBuffering() const;         // 19
 
     // "minutes:seconds" to seconds; anything but two parts gives 0.
     static int MinutesSecondsToSeconds(const QString& text);
@@ -65,7 +65,7 @@ public:
     FlashControl& flashControl() { return flash_; }
     const FlashControl& flashControl() const { return flash_; }
 
-private:
+  private:
     QString query(const char* function) const;
 
     FlashControl flash_;

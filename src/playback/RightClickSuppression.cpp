@@ -19,9 +19,11 @@ void RightClickSuppression::cover(QWidget* window, const RightClickCallback& cal
     if (!records_.contains(window)) {
         records_.insert(window, callback);
         window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, [this](QObject* gone) { records_.remove(gone); });
+        connect(window, &QObject::destroyed, this,
+                [this](QObject* gone) { records_.remove(gone); });
     }
-    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) cover(child, callback);
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        cover(child, callback);
 }
 
 bool RightClickSuppression::eventFilter(QObject* watched, QEvent* event) {

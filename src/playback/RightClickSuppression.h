@@ -13,13 +13,13 @@ namespace quorvi {
 // once: a later installation leaves its first callback in force.
 class RightClickSuppression : public QObject {
     Q_OBJECT
-public:
+  public:
     static void install(QWidget* window, RightClickCallback callback);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     using QObject::QObject;
     static RightClickSuppression& instance();
     void cover(QWidget* window, const RightClickCallback& callback);

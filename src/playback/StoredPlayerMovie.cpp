@@ -18,6 +18,8 @@ constexpr char kMovie[] =
     "functions: qbfzt flvbfzt qbfzsj qbfsj qbfsjwb qurl huanchong\n";
 }  // namespace
 
-QByteArray storedPlayerMovie() { return QByteArray(kMovie, sizeof(kMovie) - 1); }
+QByteArray storedPlayerMovie() {
+    return QByteArray(kMovie, sizeof(kMovie) - 1);
+}
 
 }  // namespace quorvi

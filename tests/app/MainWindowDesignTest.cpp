@@ -63,7 +63,7 @@ const DesignRow kDesign[] = {
 };
 
 class MainWindowDesign : public ::testing::Test {
-protected:
+  protected:
     test::TestServices ts;
     GlobalState state;
 };
@@ -105,8 +105,9 @@ TEST_F(MainWindowDesign, TimersExistAndOnlyTheTwoPollersRun) {
         int interval;
         bool running;
     } timers[] = {
-        {"实时时钟", 1000, true},    {"当前播放状态", 10, true},   {"快播时钟", 100, false},
-        {"流媒体播放时钟", 5000, false}, {"流媒体实时时钟", 1000, false}, {"流媒体缓冲时钟", 600, false},
+        {"实时时钟", 1000, true},        {"当前播放状态", 10, true},
+        {"快播时钟", 100, false},        {"流媒体播放时钟", 5000, false},
+        {"流媒体实时时钟", 1000, false}, {"流媒体缓冲时钟", 600, false},
         {"判断时钟", 300, false},
     };
     for (const auto& t : timers) {
@@ -128,7 +129,7 @@ TEST_F(MainWindowDesign, SectionButtonsShowTheirListsAndHideTheChangelogForGood)
     EXPECT_EQ(ui.按钮2->text(), QStringLiteral("◆   在线电影点播   ◆"));
     EXPECT_EQ(ui.按钮4->text(), QStringLiteral("◆   优酷视频播放   ◆"));
 
-    const QList<QWidget*> lists = {ui.高清地区列表框, ui.节目列表框, ui.流媒体地区列表框,
+    const QList<QWidget*> lists = {ui.高清地区列表框,   ui.节目列表框,     ui.流媒体地区列表框,
                                    ui.节目列表框流媒体, ui.电影节目列表框, ui.节目列表框电影};
     const auto shown = [&] {
         QList<QWidget*> out;

@@ -28,7 +28,8 @@ TEST(SizeLimiterTest, InstallRules) {
     for (const InstallCase& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget window;
-        EXPECT_EQ(SizeLimiter::install(&window, c.minW, c.minH, c.maxW, c.maxH) != nullptr, c.installed);
+        EXPECT_EQ(SizeLimiter::install(&window, c.minW, c.minH, c.maxW, c.maxH) != nullptr,
+                  c.installed);
         EXPECT_EQ(SizeLimiter::of(&window) != nullptr, c.installed);
     }
     EXPECT_EQ(SizeLimiter::install(nullptr, 490, 300), nullptr);

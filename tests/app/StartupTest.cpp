@@ -10,7 +10,7 @@ using namespace quorvi;
 namespace {
 
 class RecordingSteps : public StartupSteps {
-public:
+  public:
     QStringList order;
     void addTrayIcon() override { order << "tray"; }
     void attachSkin() override { order << "skin"; }

@@ -11,7 +11,7 @@ using namespace quorvi;
 namespace {
 
 class NullBackend : public FlvStreamBackend {
-public:
+  public:
     QStringList* calls;
     explicit NullBackend(QStringList* c) : calls(c) {}
     void open(const QString& link) override { *calls << "open " + link; }

@@ -8,7 +8,7 @@ using namespace quorvi;
 namespace {
 
 class RecordingBackend : public FlvStreamBackend {
-public:
+  public:
     QStringList calls;
     void open(const QString& link) override { calls << "open " + link; }
     void pause() override { calls << "pause"; }
@@ -19,16 +19,18 @@ public:
 };
 
 QString ask(const FlvMovie& movie, const char* function) {
-    return movie.callFunction(QStringLiteral("<invoke name='%1' returntype='xml'></invoke>").arg(function));
+    return movie.callFunction(
+        QStringLiteral("<invoke name='%1' returntype='xml'></invoke>").arg(function));
 }
 
 TEST(FlvMovieTest, ClockTextsAndNumbers) {
     const struct {
         double seconds;
         const char* text;
-    } clocks[] = {{0, "00:00"}, {9.99, "00:09"}, {65, "01:05"}, {725.4, "12:05"}, {6000, "100:00"},
-                  {std::nan(""), "NaN:NaN"}};
-    for (const auto& c : clocks) EXPECT_EQ(FlvMovie::clockText(c.seconds), QString(c.text)) << c.seconds;
+    } clocks[] = {{0, "00:00"},     {9.99, "00:09"},  {65, "01:05"},
+                  {725.4, "12:05"}, {6000, "100:00"}, {std::nan(""), "NaN:NaN"}};
+    for (const auto& c : clocks)
+        EXPECT_EQ(FlvMovie::clockText(c.seconds), QString(c.text)) << c.seconds;
     EXPECT_EQ(FlvMovie::numberText(12), QStringLiteral("12"));
     EXPECT_EQ(FlvMovie::numberText(12.5), QStringLiteral("12.5"));
 }
@@ -91,8 +93,8 @@ TEST(FlvMovieTest, BufferPercentage) {
     const struct {
         qint64 loaded, total;
         int percent;
-    } cases[] = {{500, 1000, 50}, {2000, 2000, 100}, {1000, 1000, 100}, {999, 999, 100},
-                 {0, 0, 0},       {1, 3, 33}};
+    } cases[] = {{500, 1000, 50}, {2000, 2000, 100}, {1000, 1000, 100},
+                 {999, 999, 100}, {0, 0, 0},         {1, 3, 33}};
     for (const auto& c : cases) {
         movie.onBytes(c.loaded, c.total);
         EXPECT_EQ(movie.bufferPercent(), c.percent) << c.loaded << "/" << c.total;
@@ -107,9 +109,11 @@ TEST(FlvMovieTest, MissingStreamIsRequestedAgainFromThePlayTimeSpacedAndBounded)
     backend.calls.clear();
     for (int i = 0; i < FlvMovie::kMaxStreamRetries + 3; ++i) {
         movie.onStatus("NetStream.Play.StreamNotFound");
-        movie.onStatus("NetStream.Play.StreamNotFound");  // a second report while one waits: no extra request
-        ASSERT_TRUE(test::waitUntil([&] { return backend.calls.size() >= std::min(i + 1, FlvMovie::kMaxStreamRetries); },
-                                    FlvMovie::kStreamRetryDelayMs * 3));
+        movie.onStatus(
+            "NetStream.Play.StreamNotFound");  // a second report while one waits: no extra request
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return backend.calls.size() >= std::min(i + 1, FlvMovie::kMaxStreamRetries); },
+            FlvMovie::kStreamRetryDelayMs * 3));
     }
     test::waitUntil([] { return false; }, FlvMovie::kStreamRetryDelayMs + 200);
     EXPECT_EQ(backend.calls.size(), FlvMovie::kMaxStreamRetries);

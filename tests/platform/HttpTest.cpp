@@ -14,7 +14,7 @@ namespace {
 // A loopback server that answers each request with a fixed reply, or stays
 // silent, and records the request lines it saw.
 class TinyServer : public QObject {
-public:
+  public:
     QByteArray reply;
     bool silent = false;
     QList<QByteArray> requestLines;
@@ -35,12 +35,13 @@ public:
     }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
-private:
+  private:
     QTcpServer server_;
 };
 
 QByteArray response(const char* status, const QByteArray& body) {
-    return QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+    return QByteArray("HTTP/1.1 ") + status +
+           "\r\nContent-Length: " + QByteArray::number(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
 }
 

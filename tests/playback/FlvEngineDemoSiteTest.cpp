@@ -18,7 +18,7 @@ using namespace quorvi;
 namespace {
 
 class FlvEngine : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         qputenv("QUORVI_MPV_VO", "null");
         qputenv("QUORVI_MPV_AO", "null");
@@ -89,8 +89,8 @@ TEST_F(FlvEngine, MissingStreamShowsErrorAndIsRequestedAgainFromThePlayTime) {
 }
 
 TEST_F(FlvEngine, LinksThatAreNotNetworkStreamsAreNeverPlayed) {
-    for (const QString& link : {QStringLiteral("file:///etc/passwd"), QStringLiteral("lavfi://testsrc"),
-                                QStringLiteral("/etc/hosts")}) {
+    for (const QString& link : {QStringLiteral("file:///etc/passwd"),
+                                QStringLiteral("lavfi://testsrc"), QStringLiteral("/etc/hosts")}) {
         player.SetUrl(link);
         EXPECT_TRUE(waitForState(FlvState::Error)) << link.toStdString();
         EXPECT_EQ(player.GetTotalSeconds(), 0);

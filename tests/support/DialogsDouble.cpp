@@ -25,9 +25,12 @@ MsgResult DialogsDouble::message(QWidget*, const MessageBoxRequest& request) {
     asked_.push_back({Asked::Message, request, {}, {}});
     if (auto r = next<MsgResult>()) return *r;
     switch (request.buttons) {
-        case MsgButtons::Ok: return MsgResult::Ok;
-        case MsgButtons::OkCancel: return MsgResult::Cancel;
-        case MsgButtons::YesNo: return MsgResult::No;
+        case MsgButtons::Ok:
+            return MsgResult::Ok;
+        case MsgButtons::OkCancel:
+            return MsgResult::Cancel;
+        case MsgButtons::YesNo:
+            return MsgResult::No;
     }
     return MsgResult::Cancel;
 }
@@ -38,13 +41,15 @@ std::optional<QString> DialogsDouble::input(QWidget*, const InputBoxRequest& req
     return std::nullopt;
 }
 
-std::optional<FileDialogResult> DialogsDouble::openFile(QWidget*, const FileDialogRequest& request) {
+std::optional<FileDialogResult> DialogsDouble::openFile(QWidget*,
+                                                        const FileDialogRequest& request) {
     asked_.push_back({Asked::OpenFile, {}, {}, request});
     if (auto r = next<std::optional<FileDialogResult>>()) return *r;
     return std::nullopt;
 }
 
-std::optional<FileDialogResult> DialogsDouble::saveFile(QWidget*, const FileDialogRequest& request) {
+std::optional<FileDialogResult> DialogsDouble::saveFile(QWidget*,
+                                                        const FileDialogRequest& request) {
     asked_.push_back({Asked::SaveFile, {}, {}, request});
     if (auto r = next<std::optional<FileDialogResult>>()) return *r;
     return std::nullopt;

@@ -13,7 +13,7 @@ namespace quorvi::test {
 // An unscripted box is answered with its negative choice (No, Cancel, or a
 // cancelled input or file dialog) and still recorded.
 class DialogsDouble : public Dialogs {
-public:
+  public:
     struct Asked {
         enum Kind { Message, Input, OpenFile, SaveFile } kind;
         MessageBoxRequest message;
@@ -28,8 +28,10 @@ public:
 
     MsgResult message(QWidget* parent, const MessageBoxRequest& request) override;
     std::optional<QString> input(QWidget* parent, const InputBoxRequest& request) override;
-    std::optional<FileDialogResult> openFile(QWidget* parent, const FileDialogRequest& request) override;
-    std::optional<FileDialogResult> saveFile(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<FileDialogResult> openFile(QWidget* parent,
+                                             const FileDialogRequest& request) override;
+    std::optional<FileDialogResult> saveFile(QWidget* parent,
+                                             const FileDialogRequest& request) override;
 
     // Program windows run modally: each is recorded by its object name and
     // handed to the next scripted action (which may click its buttons); an
@@ -49,7 +51,7 @@ public:
     }
     int unansweredCount() const { return static_cast<int>(answers_.size()); }
 
-private:
+  private:
     template <typename T>
     std::optional<T> next();
     std::deque<Answer> answers_;

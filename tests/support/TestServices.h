@@ -1,6 +1,6 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -11,25 +11,34 @@ namespace quorvi::test {
 
 // A tray that records instead of showing an icon (Xvfb and offscreen have no tray host).
 class RecordingTray : public Tray {
-public:
-    void add(const QIcon& icon, const QString& tip) override { added = true; this->icon = icon; tip_ = tip; }
+  public:
+    void add(const QIcon& icon, const QString& tip) override {
+        added = true;
+        this->icon = icon;
+        tip_ = tip;
+    }
     QString toolTip() const override { return tip_; }
     void setToolTip(const QString& tip) override { tip_ = tip; }
-    void showBalloon(const QString& title, const QString& text) override { balloons << (title + "|" + text); }
+    void showBalloon(const QString& title, const QString& text) override {
+        balloons << (title + "|" + text);
+    }
     void remove() override { added = false; }
     bool added = false;
     QIcon icon;
     QStringList balloons;
 
-private:
+  private:
     QString tip_;
 };
 
 // A shell that records what it was asked instead of opening browsers or ending processes.
 class RecordingShell : public Shell {
-public:
+  public:
     void openUrl(const QString& address) override { opened << address; }
-    int endProcessesByName(const QString& name) override { ended << name; return 0; }
+    int endProcessesByName(const QString& name) override {
+        ended << name;
+        return 0;
+    }
     QStringList opened;
     QStringList ended;
 };
@@ -37,7 +46,7 @@ public:
 // A power service that records the requests instead of powering anything off,
 // and answers each with `outcome` (later, like the real one).
 class RecordingPower : public QObject, public Power {
-public:
+  public:
     void powerOff(Done done) override;
     int requests = 0;
     PowerOffOutcome outcome{true, {}};
@@ -45,7 +54,7 @@ public:
 
 // A clock that shows the time it was set to.
 class ManualClock : public Clock {
-public:
+  public:
     QDateTime now() const override { return time; }
     QDateTime time{QDate(2026, 1, 1), QTime(12, 0, 0)};
 };

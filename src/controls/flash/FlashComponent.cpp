@@ -21,9 +21,11 @@ FlashComponent::FlashComponent(QWidget* host, FlvStageFactory stageFactory)
 namespace {
 // The by-name interface of a stage, empty once the stage widget is destroyed.
 class FlashDispatch : public Dispatch {
-public:
+  public:
     explicit FlashDispatch(FlashComponent* stage) : stage_(stage) {}
-    QVariant get(const QString& member) override { return stage_ ? stage_->get(member) : QVariant(); }
+    QVariant get(const QString& member) override {
+        return stage_ ? stage_->get(member) : QVariant();
+    }
     void put(const QString& member, const QVariant& value) override {
         if (stage_) stage_->put(member, value);
     }
@@ -31,7 +33,7 @@ public:
         return stage_ ? stage_->call(member, args) : QVariant();
     }
 
-private:
+  private:
     QPointer<FlashComponent> stage_;
 };
 }  // namespace
@@ -100,7 +102,8 @@ QVariant FlashComponent::call(const QString& member, const QVariantList& args) {
         if (args.size() == 2) setVariable(arg(0), arg(1));
         return {};
     }
-    if (member == QStringLiteral("CallFunction")) return loaded ? movie_->callFunction(arg(0)) : QString();
+    if (member == QStringLiteral("CallFunction"))
+        return loaded ? movie_->callFunction(arg(0)) : QString();
     if (member == QStringLiteral("GetVariable") || member == QStringLiteral("TCurrentLabel") ||
         member == QStringLiteral("TGetProperty"))
         return QString();
@@ -109,7 +112,8 @@ QVariant FlashComponent::call(const QString& member, const QVariantList& args) {
     if (member == QStringLiteral("FrameLoaded")) return loaded;
     if (member == QStringLiteral("FlashVersion")) return 0x0A000000;
     if (member == QStringLiteral("CurrentFrame") || member == QStringLiteral("TCurrentFrame") ||
-        member == QStringLiteral("TGetPropertyNum") || member == QStringLiteral("TGetPropertyAsNumber"))
+        member == QStringLiteral("TGetPropertyNum") ||
+        member == QStringLiteral("TGetPropertyAsNumber"))
         return 0;
     return {};
 }

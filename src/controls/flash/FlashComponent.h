@@ -33,7 +33,7 @@ using FlvStageFactory = std::function<FlvStage(QWidget* stage)>;
 // property returns what was last put (or an invalid value: 0, false, empty).
 class FlashComponent : public QWidget {
     Q_OBJECT
-public:
+  public:
     FlashComponent(QWidget* host, FlvStageFactory stageFactory);
     ~FlashComponent() override;
 
@@ -47,10 +47,10 @@ public:
 
     FlvMovie* movie() const { return movie_.get(); }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void loadMovie(const QString& path);
     void setVariable(const QString& name, const QString& value);
 

@@ -4,12 +4,12 @@
 
 namespace quorvi {
 
-FlvMovie::FlvMovie(FlvStreamBackend& backend, QObject* parent) : QObject(parent), backend_(backend) {
+FlvMovie::FlvMovie(FlvStreamBackend& backend, QObject* parent)
+    : QObject(parent), backend_(backend) {
     retryTimer_.setSingleShot(true);
     retryTimer_.setInterval(kStreamRetryDelayMs);
-    connect(&retryTimer_, &QTimer::timeout, this, [this] {
-        backend_.open(link_ + QStringLiteral("?start=") + numberText(playTime_));
-    });
+    connect(&retryTimer_, &QTimer::timeout, this,
+            [this] { backend_.open(link_ + QStringLiteral("?start=") + numberText(playTime_)); });
 }
 
 QString FlvMovie::clockText(double seconds) {
@@ -23,7 +23,8 @@ QString FlvMovie::clockText(double seconds) {
 
 QString FlvMovie::numberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("NaN");
-    if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(static_cast<qint64>(value));
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', 15);
 }
 
@@ -74,7 +75,8 @@ void FlvMovie::setVariable(const QString& name, const QString& value) {
 
 void FlvMovie::onStatus(const QString& code) {
     lastStatus_ = code;
-    if (code == QStringLiteral("NetStream.Buffer.Empty") || code == QStringLiteral("NetStream.Buffer.Full")) {
+    if (code == QStringLiteral("NetStream.Buffer.Empty") ||
+        code == QStringLiteral("NetStream.Buffer.Full")) {
         state_ = QStringLiteral("1");
         if (code.endsWith(QStringLiteral("Full"))) retries_ = 0;
     } else if (code == QStringLiteral("NetStream.Play.Start")) {
@@ -102,29 +104,40 @@ void FlvMovie::onTime(double seconds) {
 }
 
 void FlvMovie::onDuration(double seconds) {
-    totalTimeText_ = std::isfinite(seconds) ? clockText(std::floor(seconds)) : QStringLiteral("NaN:NaN");
+    totalTimeText_ =
+        std::isfinite(seconds) ? clockText(std::floor(seconds)) : QStringLiteral("NaN:NaN");
 }
 
 void FlvMovie::onBytes(qint64 loaded, qint64 total) {
     if (loaded == total && loaded > 1000) {
         bufferPercent_ = 100;
     } else {
-        bufferPercent_ = total > 0 ? static_cast<int>(static_cast<double>(loaded) / total * 100) : 0;
+        bufferPercent_ =
+            total > 0 ? static_cast<int>(static_cast<double>(loaded) / total * 100) : 0;
     }
 }
 
 QString FlvMovie::callFunction(const QString& request) const {
-    static const QRegularExpression invoke(QStringLiteral("<invoke\\s+name\\s*=\\s*['\"]([^'\"]*)['\"]"));
+    static const QRegularExpression invoke(
+        QStringLiteral("<invoke\\s+name\\s*=\\s*['\"]([^'\"]*)['\"]"));
     const QString name = invoke.match(request).captured(1);
     QString value;
-    if (name == QStringLiteral("qbfzt")) value = state_;
-    else if (name == QStringLiteral("flvbfzt")) value = lastStatus_;
-    else if (name == QStringLiteral("qbfzsj")) value = totalTimeText_;
-    else if (name == QStringLiteral("qbfsj")) value = playTimeText_;
-    else if (name == QStringLiteral("qbfsjwb")) value = timeDisplayText();
-    else if (name == QStringLiteral("qurl")) value = link_;
-    else if (name == QStringLiteral("huanchong")) value = QString::number(bufferPercent_);
-    else return {};
+    if (name == QStringLiteral("qbfzt"))
+        value = state_;
+    else if (name == QStringLiteral("flvbfzt"))
+        value = lastStatus_;
+    else if (name == QStringLiteral("qbfzsj"))
+        value = totalTimeText_;
+    else if (name == QStringLiteral("qbfsj"))
+        value = playTimeText_;
+    else if (name == QStringLiteral("qbfsjwb"))
+        value = timeDisplayText();
+    else if (name == QStringLiteral("qurl"))
+        value = link_;
+    else if (name == QStringLiteral("huanchong"))
+        value = QString::number(bufferPercent_);
+    else
+        return {};
     return QStringLiteral("<string>") + value + QStringLiteral("</string>");
 }
 

@@ -13,7 +13,7 @@ namespace quorvi {
 class FlvMovie;
 
 class FlvStreamBackend {
-public:
+  public:
     virtual ~FlvStreamBackend() = default;
     // The movie that hears the stream's events (null: nobody listens).
     virtual void setListener(FlvMovie* movie) { (void)movie; }
@@ -30,7 +30,7 @@ public:
 // functions, exactly as the program's FLV engine expects.
 class FlvMovie : public QObject {
     Q_OBJECT
-public:
+  public:
     // A missing stream is requested again with "?start=" at most this many
     // times in a row, this far apart (a stream that stays missing is not
     // hammered in a tight loop).
@@ -65,7 +65,7 @@ public:
     // A number as the movie writes it: whole numbers without a fraction.
     static QString numberText(double value);
 
-private:
+  private:
     void requestFromPlayTime();
 
     FlvStreamBackend& backend_;

@@ -20,7 +20,8 @@ std::optional<MovieFile> MovieFile::parse(const QByteArray& bytes) {
 
 std::optional<MovieFile> MovieFile::load(const QString& path) {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxSize) return std::nullopt;
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxSize)
+        return std::nullopt;
     return parse(file.readAll());
 }
 

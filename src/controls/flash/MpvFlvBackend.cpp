@@ -48,7 +48,8 @@ void MpvFlvBackend::reportBytes() {
     if (!movie_) return;
     // The fetched part of the stream against its whole, in milliseconds of media.
     const auto total = static_cast<qint64>(core_->duration() * 1000);
-    const auto loaded = core_->demuxerAtEof() ? total : static_cast<qint64>(core_->cacheEnd() * 1000);
+    const auto loaded =
+        core_->demuxerAtEof() ? total : static_cast<qint64>(core_->cacheEnd() * 1000);
     movie_->onBytes(std::min(loaded, total), total);
 }
 
@@ -63,8 +64,12 @@ void MpvFlvBackend::open(const QString& link) {
     core_->load(link);
 }
 
-void MpvFlvBackend::pause() { core_->setPaused(true); }
-void MpvFlvBackend::resume() { core_->setPaused(false); }
+void MpvFlvBackend::pause() {
+    core_->setPaused(true);
+}
+void MpvFlvBackend::resume() {
+    core_->setPaused(false);
+}
 void MpvFlvBackend::close() {
     streamOpen_ = false;
     core_->stop();
@@ -79,7 +84,9 @@ void MpvFlvBackend::seek(double seconds) {
     core_->seek(seconds);
 }
 
-void MpvFlvBackend::setVolume(int volume) { core_->setVolume(volume); }
+void MpvFlvBackend::setVolume(int volume) {
+    core_->setVolume(volume);
+}
 
 FlvStage makeMpvFlvStage(QWidget* stage) {
     auto core = std::make_shared<MpvCore>();

@@ -13,7 +13,7 @@ class MpvCore;
 // with libmpv's events told to the movie as the stream's status codes.
 class MpvFlvBackend : public QObject, public FlvStreamBackend {
     Q_OBJECT
-public:
+  public:
     explicit MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent = nullptr);
 
     void setListener(FlvMovie* movie) override { movie_ = movie; }
@@ -24,7 +24,7 @@ public:
     void seek(double seconds) override;
     void setVolume(int volume) override;
 
-private:
+  private:
     void status(const char* code);
     void reportBytes();
 

@@ -7,7 +7,7 @@ namespace quorvi {
 // A drawing canvas: paints its picture stretched over the whole widget.
 class Canvas : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Canvas(QWidget* parent = nullptr) : QWidget(parent) {}
     void setPicture(const QPixmap& picture) {
         picture_ = picture;
@@ -15,10 +15,10 @@ public:
     }
     QPixmap picture() const { return picture_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QPixmap picture_;
 };
 

@@ -41,7 +41,9 @@ bool PartsStatusBar::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void PartsStatusBar::resizeEvent(QResizeEvent*) { layoutParts(); }
+void PartsStatusBar::resizeEvent(QResizeEvent*) {
+    layoutParts();
+}
 
 void PartsStatusBar::layoutParts() {
     int x = 0;

@@ -11,7 +11,7 @@ namespace quorvi {
 // fixed widths; the last part takes the rest (a width of -1).
 class PartsStatusBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 20;
 
     PartsStatusBar(QWidget* window, const QList<int>& widths);
@@ -23,11 +23,11 @@ public:
     // Places the bar along the bottom of its window and lays out the parts.
     void dock();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void layoutParts();
     QList<int> widths_;
     QList<QLabel*> parts_;

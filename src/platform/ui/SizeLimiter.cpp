@@ -52,7 +52,9 @@ SizeLimiter::SizeLimiter(QWidget* window, int minW, int minH, int maxW, int maxH
 
 void SizeLimiter::apply() {
     // Outer limits become client limits by taking off the notional frame.
-    const auto client = [](int outer, int frame) { return outer > 0 ? std::max(0, outer - frame) : 0; };
+    const auto client = [](int outer, int frame) {
+        return outer > 0 ? std::max(0, outer - frame) : 0;
+    };
     window_->setMinimumSize(client(minWidth_, kFrameWidth), client(minHeight_, kFrameHeight));
     window_->setMaximumSize(maxWidth_ > 0 ? client(maxWidth_, kFrameWidth) : QWIDGETSIZE_MAX,
                             maxHeight_ > 0 ? client(maxHeight_, kFrameHeight) : QWIDGETSIZE_MAX);

@@ -11,7 +11,7 @@ namespace quorvi {
 // outer size, which is the client size plus the notional frame.
 class SizeLimiter : public QObject {
     Q_OBJECT
-public:
+  public:
     // The notional frame around every window's client area.
     static constexpr int kFrameWidth = 10;
     static constexpr int kFrameHeight = 40;
@@ -29,7 +29,7 @@ public:
     int maxWidth() const { return maxWidth_; }
     int maxHeight() const { return maxHeight_; }
 
-private:
+  private:
     SizeLimiter(QWidget* window, int minW, int minH, int maxW, int maxH);
     void apply();
 

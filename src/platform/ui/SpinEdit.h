@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/TextNumbers.h"
 #include <QAbstractSpinBox>
+#include "platform/TextNumbers.h"
 
 namespace quorvi {
 
@@ -32,6 +32,5 @@ class SpinEdit : public QAbstractSpinBox {
     int minimum_ = 0;
     int maximum_ = 99;
 };
-
 
 }  // namespace quorvi

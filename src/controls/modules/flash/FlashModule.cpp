@@ -9,7 +9,9 @@ namespace quorvi {
 
 namespace {
 
-ComponentInstance createFlash(QWidget* host) { return FlashComponent::create(host, &makeMpvFlvStage); }
+ComponentInstance createFlash(QWidget* host) {
+    return FlashComponent::create(host, &makeMpvFlvStage);
+}
 
 const QuorviComponentModule kModule{kQuorviComponentAbi, "{D27CDB6E-AE6D-11cf-96B8-444553540000}",
                                     &createFlash};
