@@ -139,8 +139,8 @@ class Walkthrough(unittest.TestCase):
         target = pathlib.Path(self.tmp, "录制.gif")
         e2e.enter_file_name(dialog, target)
         self.assertTrue(e2e.wait_gone(dialog), "the save dialog stayed open")
-        self.assertTrue(e2e.wait_until(lambda: target.exists() and target.stat().st_size > 0,
-                                       60), "no GIF file was written")
+        written = e2e.wait_until(lambda: target.exists() and target.stat().st_size > 0, 60)
+        self.assertTrue(written, f"no GIF file was written; the folder holds {os.listdir(self.tmp)}")
         probe = subprocess.run(
             ["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
              "-show_entries", "stream=codec_name,nb_read_frames", "-of", "csv=p=0",
