@@ -1,6 +1,9 @@
 """Helpers for whole-program tests: a recording HTTP server, a private
 configuration, the built player under the current X display."""
 
+import contextlib
+import ctypes
+import ctypes.util
 import http.server
 import os
 import pathlib
@@ -198,9 +201,6 @@ def wait_gone(wid, timeout=20):
 
 def _xlib():
     """libX11 through ctypes, with the few calls these tests make."""
-    import ctypes
-    import ctypes.util
-
     x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
     dpy_t, ulong, c_int = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int
     x.XOpenDisplay.restype = dpy_t
@@ -219,23 +219,21 @@ def _xlib():
     return x
 
 
-class _Display:
-    """An X display connection for the length of a with-block."""
-
-    def __enter__(self):
-        self.x = _xlib()
-        self.dpy = self.x.XOpenDisplay(None)
-        if not self.dpy:
-            raise AssertionError("no X display")
-        return self.x, self.dpy
-
-    def __exit__(self, *exc):
-        self.x.XCloseDisplay(self.dpy)
+@contextlib.contextmanager
+def _display():
+    """libX11 and a connection to the X display, for the length of a with-block."""
+    x = _xlib()
+    dpy = x.XOpenDisplay(None)
+    if not dpy:
+        raise AssertionError("no X display")
+    try:
+        yield x, dpy
+    finally:
+        x.XCloseDisplay(dpy)
 
 
 def ask_to_close(wid):
     """Sends WM_DELETE_WINDOW to a window, as a window manager's close button does."""
-    import ctypes
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -244,7 +242,7 @@ def ask_to_close(wid):
                     ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
                     ("pad", ctypes.c_long * 12)]
 
-    with _Display() as (x, dpy):
+    with _display() as (x, dpy):
         ev = ClientMessage()
         ev.type = 33  # ClientMessage
         ev.window = int(wid)
@@ -256,24 +254,17 @@ def ask_to_close(wid):
         x.XFlush(dpy)
 
 
-class _KeysFor:
+@contextlib.contextmanager
+def _keys_for(chars):
     """Binds characters that have no key of their own (Chinese) to spare key
     codes for the length of a with-block, so that xdotool types them with keys
     that stay put. xdotool's own way binds one spare key per character and
     unbinds it right after the key press; a client that reads the key map a
     moment late (a busy machine) then sees no character, and it is lost."""
-
-    def __init__(self, chars):
-        self.chars = chars
-        self.bound = []
-
-    def __enter__(self):
-        import ctypes
-
-        if not self.chars:
-            return self
-        self.display = _Display()
-        x, dpy = self.display.__enter__()
+    if not chars:
+        yield
+        return
+    with _display() as (x, dpy):
         lo, hi, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
         x.XDisplayKeycodes(dpy, ctypes.byref(lo), ctypes.byref(hi))
         syms = x.XGetKeyboardMapping(dpy, lo.value, hi.value - lo.value + 1, ctypes.byref(per))
@@ -281,29 +272,22 @@ class _KeysFor:
         spare = [kc for kc in range(max(lo.value, 9), hi.value + 1)
                  if not any(syms[(kc - lo.value) * n + i] for i in range(n))]
         x.XFree(syms)
-        if len(spare) < len(self.chars):
-            raise AssertionError(f"{len(self.chars)} characters but {len(spare)} spare keys")
-        self.per = n
-        for ch, kc in zip(self.chars, spare):
-            keysym = 0x1000000 | ord(ch)  # the Unicode keysym
-            row = (ctypes.c_ulong * n)(*([keysym, keysym] + [0] * (n - 2)))
-            x.XChangeKeyboardMapping(dpy, kc, n, row, 1)
-            self.bound.append(kc)
-        x.XSync(dpy, 0)
-        time.sleep(0.5)  # clients read the new key map
-        return self
-
-    def __exit__(self, *exc):
-        import ctypes
-
-        if not self.chars:
-            return
-        time.sleep(0.5)  # the last key press is read with the key map it was typed with
-        x, dpy = self.display.x, self.display.dpy
-        for kc in self.bound:
-            x.XChangeKeyboardMapping(dpy, kc, self.per, (ctypes.c_ulong * self.per)(), 1)
-        x.XSync(dpy, 0)
-        self.display.__exit__()
+        if len(spare) < len(chars):
+            raise AssertionError(f"{len(chars)} characters but {len(spare)} spare keys")
+        bound = spare[:len(chars)]
+        try:
+            for ch, kc in zip(chars, bound):
+                keysym = 0x1000000 | ord(ch)  # the Unicode keysym
+                row = (ctypes.c_ulong * n)(*([keysym, keysym] + [0] * (n - 2)))
+                x.XChangeKeyboardMapping(dpy, kc, n, row, 1)
+            x.XSync(dpy, 0)
+            time.sleep(0.5)  # clients read the new key map
+            yield
+            time.sleep(0.5)  # the last key press is read with the key map it was typed with
+        finally:
+            for kc in bound:
+                x.XChangeKeyboardMapping(dpy, kc, n, (ctypes.c_ulong * n)(), 1)
+            x.XSync(dpy, 0)
 
 
 def xdo(*args):
@@ -372,7 +356,7 @@ def click_at(x, y, button=1, repeat=1):
 
 def type_text(text):
     """Types text as key presses into the focused window (Chinese too)."""
-    with _KeysFor(sorted({c for c in text if ord(c) > 0x7e})):
+    with _keys_for(sorted({c for c in text if ord(c) > 0x7e})):
         xdo("type", "--delay", 80, text)
 
 
