@@ -38,7 +38,8 @@ test-asan-only: build-asan/CMakeCache.txt
 	cmake --build --preset asan -j $(JOBS)
 	scripts/run-tests build-asan
 
-bench: setup
+bench:
+	@scripts/setup --bench
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	@if [ -x bench/run ]; then bench/run build-release; else echo "no benchmarks yet"; fi
