@@ -35,8 +35,8 @@ DemoSite::DemoSite() {
         return;
     }
     process_.setProgram(QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"));
-    process_.setArguments(
-        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"), root});
+    process_.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"),
+                           root, QStringLiteral("--faults")});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The server goes with the benchmark even when the benchmark crashes.
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });

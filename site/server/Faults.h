@@ -5,7 +5,8 @@
 
 namespace quorvi::site {
 
-// Answers for tests under "/_fault/", never reached from normal paths:
+// Answers for tests under "/_fault/" (only for a server started with
+// --faults), never reached from normal paths:
 //   /_fault/slow[/PATH][?chunk=BYTES&delay=MS]  trickles the body (of site file PATH,
 //                                               or a small page) in pieces
 //   /_fault/reset[/PATH][?after=BYTES]          resets the connection mid-body

@@ -37,7 +37,8 @@ int plain(httplib::Response& res, int status, const std::string& text) {
 
 }  // namespace
 
-SiteServer::SiteServer(std::string root, AccessLog& log) : root_(std::move(root)), log_(log) {
+SiteServer::SiteServer(std::string root, AccessLog& log, bool faults)
+    : root_(std::move(root)), log_(log), faults_(faults) {
     // Live channels and slow answers hold a worker each for as long as they run.
     server_.new_task_queue = [] { return new httplib::ThreadPool(96); };
     server_.set_keep_alive_timeout(5);
@@ -81,7 +82,10 @@ int SiteServer::handle(const httplib::Request& req, httplib::Response& res) {
         return plain(res, 405, "Method Not Allowed");
     }
     if (isForbiddenPath(req.path)) return plain(res, 403, "Forbidden");
-    if (startsWith(req.path, "/_fault/")) return answerFault(root_, req, res);
+    if (startsWith(req.path, "/_fault/")) {
+        if (!faults_) return plain(res, 404, "Not Found");
+        return answerFault(root_, req, res);
+    }
     if (startsWith(req.path, "/live/")) return serveLive(req, res);
     const auto file = resolveSitePath(root_, req.path);
     if (!file) return plain(res, 404, "Not Found");

@@ -10,10 +10,11 @@ namespace quorvi::site {
 
 // The demo publisher's web server: site files with byte ranges, FLV
 // pseudo-streaming ("?start=SECONDS"), live channels under "/live/", and the
-// fault modes under "/_fault/". Every request is logged.
+// fault modes under "/_fault/" when asked for (tests only; otherwise those
+// paths are not found). Every request is logged.
 class SiteServer {
   public:
-    SiteServer(std::string root, AccessLog& log);
+    SiteServer(std::string root, AccessLog& log, bool faults = false);
 
     httplib::Server& http() { return server_; }
 
@@ -24,6 +25,7 @@ class SiteServer {
 
     std::string root_;
     AccessLog& log_;
+    bool faults_ = false;
     httplib::Server server_;
 };
 

@@ -1,8 +1,10 @@
 // quorvi-site: the demo publisher's web server.
 //
-//   quorvi-site [--port N] [--root DIR] [--log FILE] [--bind ADDR]
+//   quorvi-site [--port N] [--root DIR] [--log FILE] [--bind ADDR] [--faults]
 //
 // --port 0 picks a free port and prints "PORT <n>" as the first line.
+// --faults answers the test fault modes under "/_fault/"; without it those
+// paths are not found.
 
 #include <signal.h>
 #include <unistd.h>
@@ -35,7 +37,8 @@ fs::path defaultSiteFolder() {
 
 int usage(const char* why) {
     std::cerr << "quorvi-site: " << why << "\n"
-              << "usage: quorvi-site [--port N] [--root DIR] [--log FILE] [--bind ADDR]\n";
+              << "usage: quorvi-site [--port N] [--root DIR] [--log FILE] [--bind ADDR] "
+                 "[--faults]\n";
     return 2;
 }
 
@@ -46,8 +49,13 @@ int main(int argc, char** argv) {
     std::string root = (defaultSiteFolder() / "root").string();
     std::string logFile = (defaultSiteFolder() / "access.log").string();
     std::string bind = "127.0.0.1";
+    bool faults = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--faults") {
+            faults = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
         const std::string v = argv[++i];
         if (a == "--port") {
@@ -90,7 +98,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    quorvi::site::SiteServer site(*canonical, log);
+    quorvi::site::SiteServer site(*canonical, log, faults);
     auto& http = site.http();
     int bound = port;
     if (port == 0) {

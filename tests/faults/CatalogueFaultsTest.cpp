@@ -47,7 +47,7 @@ struct HostilePages {
 };
 
 TEST(CatalogueFaults, HugeBrokenAndHostilePagesFillTheListWithoutStalling) {
-    DemoSite site;
+    DemoSite site(DemoSite::WithFaults);
     ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
     HostilePages pages;
     DemoSite hostile(pages.dir.path());

@@ -148,7 +148,7 @@ QString onSite(const DemoSite& site, const char* fault, const Engine& e, const c
 }
 
 TEST(EngineFaults, BrokenStreamsEndInTheEnginesOwnTextsWithoutStalling) {
-    DemoSite site;
+    DemoSite site(DemoSite::WithFaults);
     ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
     Windows w(site.baseUrl());
     const struct {
@@ -177,7 +177,7 @@ TEST(EngineFaults, BrokenStreamsEndInTheEnginesOwnTextsWithoutStalling) {
 }
 
 TEST(EngineFaults, ServerStoppedMidPlayEndsEveryStream) {
-    auto site = std::make_unique<DemoSite>();
+    auto site = std::make_unique<DemoSite>(DemoSite::WithFaults);
     ASSERT_TRUE(site->isRunning()) << site->error().toStdString();
     Windows w(stoppedServer());
     const QString name = QStringLiteral("断线节目");

@@ -15,7 +15,7 @@ using namespace quorvi::test;
 namespace {
 
 TEST(StartupFaults, DownloadsFailingEachWayLeaveTheWindowAnswering) {
-    DemoSite site;
+    DemoSite site(DemoSite::WithFaults);
     ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
     const struct {
         const char* what;

@@ -63,7 +63,7 @@ class Viewer {
 };
 
 TEST(VideoSiteFaults, BrokenFetchesPlayNothingAndGoodOnesStillPlay) {
-    DemoSite site;
+    DemoSite site(DemoSite::WithFaults);
     ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
     const QString down = stoppedServer();
     PlayingWindow p(site.baseUrl());

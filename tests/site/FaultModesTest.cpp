@@ -21,7 +21,7 @@ class FaultModesTest : public ::testing::Test {
         QFile f(dir_->filePath(QStringLiteral("page.html")));
         if (f.open(QIODevice::WriteOnly)) f.write(content());
         f.close();
-        site_ = new DemoSite(dir_->path());
+        site_ = new DemoSite(dir_->path(), DemoSite::WithFaults);
     }
     static void TearDownTestSuite() {
         delete site_;
@@ -95,6 +95,23 @@ TEST_F(FaultModesTest, HugePageHoldsExactlyTheAskedAnchors) {
             EXPECT_TRUE(f.body.endsWith("</html>\n"));
         }
     }
+}
+
+// The fault modes answer only a server started with --faults: the demo site
+// as run for a user has none.
+TEST_F(FaultModesTest, FaultModesNeedTheFaultsOption) {
+    DemoSite plain(dir_->path());
+    ASSERT_TRUE(plain.isRunning()) << plain.error().toStdString();
+    for (const char* path :
+         {"/_fault/slow/page.html?chunk=1&delay=1000", "/_fault/reset/page.html?after=10",
+          "/_fault/truncate/page.html?after=10", "/_fault/huge?anchors=5"}) {
+        SCOPED_TRACE(path);
+        const Fetched f = fetch(plain.url(QString::fromLatin1(path)));
+        EXPECT_EQ(f.curlCode, CURLE_OK);
+        EXPECT_EQ(f.status, 404);
+        EXPECT_FALSE(f.body.contains("<a href="));
+    }
+    EXPECT_EQ(fetch(plain.url("/page.html")).body, content());
 }
 
 TEST_F(FaultModesTest, NormalPathsNeverMisbehave) {

@@ -117,9 +117,11 @@ TEST_F(GeneratedSiteTest, ServicePagesAndVideoSiteCarryTheServedAddress) {
     EXPECT_TRUE(page.contains(QStringLiteral("<title>")));
     // The same filling on a page answered by a fault mode, and only a plain
     // host name taken from the Host header.
+    DemoSite faulty(DemoSite::WithFaults);
+    ASSERT_TRUE(faulty.isRunning()) << faulty.error().toStdString();
     const QString slow =
-        decoded(fetch(site_->url(QStringLiteral("/_fault/slow/v/index.html?chunk=65536&delay=0"))));
-    EXPECT_TRUE(slow.contains(QStringLiteral("HEHE://") + host));
+        decoded(fetch(faulty.url(QStringLiteral("/_fault/slow/v/index.html?chunk=65536&delay=0"))));
+    EXPECT_TRUE(slow.contains(QStringLiteral("HEHE://127.0.0.1:%1").arg(faulty.port())));
     const QString named =
         decoded(fetch(site_->url(QStringLiteral("/v/index.html")), {"Host: demo.example:8066"}));
     EXPECT_TRUE(named.contains(QStringLiteral("HEHE://demo.example:8066/")));

@@ -38,7 +38,7 @@ QDateTime generatorTime(const QString& siteSource) {
 
 }  // namespace
 
-DemoSite::DemoSite() : root_(generatedRoot()) {
+DemoSite::DemoSite(Faults faults) : root_(generatedRoot()), faults_(faults) {
     if (root_.isEmpty()) {
         error_ = QStringLiteral("no generated site: ") + generationError();
         return;
@@ -46,7 +46,7 @@ DemoSite::DemoSite() : root_(generatedRoot()) {
     start();
 }
 
-DemoSite::DemoSite(const QString& root) : root_(root) {
+DemoSite::DemoSite(const QString& root, Faults faults) : root_(root), faults_(faults) {
     start();
 }
 
@@ -65,8 +65,11 @@ void DemoSite::start() {
     logDir_ = std::make_unique<QTemporaryDir>();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"));
-    process_->setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"),
-                            root_, QStringLiteral("--log"), accessLogFile()});
+    QStringList args = {QStringLiteral("--port"), QStringLiteral("0"),
+                        QStringLiteral("--root"), root_,
+                        QStringLiteral("--log"),  accessLogFile()};
+    if (faults_ == WithFaults) args << QStringLiteral("--faults");
+    process_->setArguments(args);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The server goes with the test program even when the test crashes.
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });

@@ -12,10 +12,12 @@ namespace quorvi::test {
 // The server stops when the object goes.
 class DemoSite {
   public:
+    // Whether the test fault modes under "/_fault/" answer (quorvi-site --faults).
+    enum Faults { NoFaults, WithFaults };
     // Serves the generated demo site (generated on first use, then cached).
-    DemoSite();
+    explicit DemoSite(Faults faults = NoFaults);
     // Serves `root`.
-    explicit DemoSite(const QString& root);
+    explicit DemoSite(const QString& root, Faults faults = NoFaults);
     ~DemoSite();
     DemoSite(const DemoSite&) = delete;
     DemoSite& operator=(const DemoSite&) = delete;
@@ -46,6 +48,7 @@ class DemoSite {
     void start();
 
     QString root_;
+    Faults faults_ = NoFaults;
     QString error_;
     int port_ = 0;
     std::unique_ptr<QTemporaryDir> logDir_;

@@ -46,7 +46,7 @@ struct Extractor {
 
 class LinkExtractionTest : public ::testing::Test {
   protected:
-    test::DemoSite site;
+    test::DemoSite site{test::DemoSite::WithFaults};
     test::TestServices ts;
 };
 
