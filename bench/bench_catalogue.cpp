@@ -9,6 +9,7 @@
 // window cannot answer during an enumeration.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -124,7 +125,9 @@ BENCHMARK(BM_FillFromWalkResult)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepareWebEngineEnvironment();
+    // The web engine's sandbox cannot run as root: asked off explicitly then.
+    if (::geteuid() == 0) qputenv("QUORVI_NO_SANDBOX", "1");
+    if (!prepareWebEngineEnvironment(argc, argv)) return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     prepareNumericLocale();

@@ -184,6 +184,8 @@ def main():
     env["XDG_CONFIG_HOME"] = private_config(site.base)
     env["QUORVI_MPV_AO"] = "null"  # no sound device needed
     player = [str(pathlib.Path(a.bin_dir, "quorvi"))]
+    if os.geteuid() == 0:  # the web engine's sandbox cannot run as root: asked off
+        player.append("--no-sandbox")
 
     def shot(name, wid):
         if a.shots:

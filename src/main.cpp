@@ -10,7 +10,8 @@
 #include "platform/WebEngineEnvironment.h"
 
 int main(int argc, char* argv[]) {
-    quorvi::prepareWebEngineEnvironment();
+    // Started as root without the sandbox switched off explicitly: ends here.
+    if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvi"));
     // MainWindow hides to the tray; only the exit prompt ends the program.

@@ -5,24 +5,49 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <clocale>
+#include <cstdio>
 
 namespace quorvi {
 
-void prepareWebEngineEnvironment() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0) {
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--no-sandbox")) {
-            flags += flags.isEmpty() ? "--no-sandbox" : " --no-sandbox";
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-        }
+namespace {
+bool hasFlag(const QByteArray& flags, const QByteArray& flag) {
+    return flags.split(' ').contains(flag);
+}
+}  // namespace
+
+const char kSandboxRefusal[] =
+    "quorvi: running as root without the web engine's sandbox is not allowed.\n"
+    "Run QUORVI as a normal user, or switch the sandbox off explicitly with one of:\n"
+    "  the option --no-sandbox\n"
+    "  QUORVI_NO_SANDBOX=1\n"
+    "  --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS\n";
+
+SandboxChoice chooseSandbox(const QStringList& arguments, const QByteArray& noSandboxVariable,
+                            const QByteArray& chromiumFlags, bool root) {
+    SandboxChoice choice;
+    choice.off = arguments.mid(1).contains(QStringLiteral("--no-sandbox")) ||
+                 noSandboxVariable == "1" || hasFlag(chromiumFlags, "--no-sandbox");
+    choice.refused = root && !choice.off;
+    return choice;
+}
+
+bool prepareWebEngineEnvironment(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    const SandboxChoice sandbox =
+        chooseSandbox(arguments, qgetenv("QUORVI_NO_SANDBOX"), flags, ::geteuid() == 0);
+    if (sandbox.refused) {
+        std::fputs(kSandboxRefusal, stderr);
+        return false;
     }
+    if (sandbox.off && !hasFlag(flags, "--no-sandbox")) flags += " --no-sandbox";
     // No background fetches of Chromium's own: the program talks only to the sites it shows.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--disable-background-networking")) {
+    if (!hasFlag(flags, "--disable-background-networking"))
         flags += " --disable-background-networking --disable-component-update";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
 }
 
 void prepareNumericLocale() {

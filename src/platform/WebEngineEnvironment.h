@@ -1,11 +1,26 @@
 #pragma once
+#include <QByteArray>
+#include <QStringList>
 
 namespace quorvi {
 
-// Must run before the QApplication is created: Chromium's sandbox cannot run
-// as root, so only then it is switched off; GL contexts are shared for the
-// web views.
-void prepareWebEngineEnvironment();
+// Chromium's sandbox stays on unless the user asks for it to go off, in one
+// of three ways: the option `--no-sandbox`, QUORVI_NO_SANDBOX=1, or
+// `--no-sandbox` in Qt's own QTWEBENGINE_CHROMIUM_FLAGS. The sandbox cannot
+// run as root: started as root without one of them, the program ends.
+struct SandboxChoice {
+    bool off = false;      // switched off, as asked
+    bool refused = false;  // root without asking: the program must not start
+};
+SandboxChoice chooseSandbox(const QStringList& arguments, const QByteArray& noSandboxVariable,
+                            const QByteArray& chromiumFlags, bool root);
+// What a refused start says on stderr.
+extern const char kSandboxRefusal[];
+
+// Must run before the QApplication is created, with the program's arguments:
+// settles the sandbox (see chooseSandbox) and shares GL contexts for the web
+// views. False when the program must end at once (the reason is on stderr).
+bool prepareWebEngineEnvironment(int argc, char** argv);
 
 // After the QApplication exists: libmpv needs the C numeric locale.
 void prepareNumericLocale();

@@ -108,7 +108,9 @@ class Player:
         env["XDG_CONFIG_HOME"] = config_home
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra_env or {})
-        self.proc = subprocess.Popen([str(BIN.resolve() / "quorvi")], env=env, cwd=cwd,
+        # The web engine's sandbox cannot run as root: then it is asked off.
+        args = [str(BIN.resolve() / "quorvi")] + (["--no-sandbox"] if os.geteuid() == 0 else [])
+        self.proc = subprocess.Popen(args, env=env, cwd=cwd,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def window_id(self, title_part="QUORVI", timeout=30):

@@ -30,7 +30,7 @@ m["To"] = "feedback@quorvi.example"
 with smtplib.SMTP(c["mail"]["server"], int(c["mail"]["port"]), timeout=10) as s:
     s.sendmail("report@quorvi.example", ["feedback@quorvi.example"], m.as_bytes())
 with open(sys.argv[1], "w") as out:
-    out.write(base + " " + latest.decode() + "\n")
+    out.write(base + " " + latest.decode() + " sandbox-off=" + os.environ.get("QUORVI_NO_SANDBOX", "") + "\n")
 deadline = time.time() + 60
 while not os.path.exists(sys.argv[2]) and time.time() < deadline:
     time.sleep(0.05)
@@ -74,6 +74,8 @@ class RunDemoTest(unittest.TestCase):
                         QUORVI_DEMO_STATE=os.path.join(self.dir, "state"),
                         QUORVI_DEMO_SITE_PORT=str(self.site_port),
                         QUORVI_DEMO_MAIL_PORT=str(self.mail_port))
+        # Whether the sandbox goes off is run-demo's own choice.
+        self.env.pop("QUORVI_NO_SANDBOX", None)
 
     def tearDown(self):
         self.tmp.cleanup()
@@ -91,7 +93,9 @@ class RunDemoTest(unittest.TestCase):
             # Site generation may take up to a minute on the first run.
             self.assertTrue(wait_for(lambda: os.path.exists(seen), 240))
             with open(seen) as f:
-                self.assertEqual(f.read().split(), ["http://127.0.0.1:%d" % self.site_port, "1.7"])
+                # As root the player is asked explicitly to run without the sandbox.
+                self.assertEqual(f.read().split(), ["http://127.0.0.1:%d" % self.site_port, "1.7",
+                                                    "sandbox-off=" + ("1" if os.geteuid() == 0 else "")])
             outbox = os.path.join(self.dir, "state", "outbox")
             mails = [n for n in os.listdir(outbox) if n.endswith(".eml")]
             self.assertEqual(len(mails), 1)

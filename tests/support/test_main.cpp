@@ -1,6 +1,7 @@
 // One QApplication for the whole test program, created before any test runs.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 
@@ -8,7 +9,10 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    quorvi::prepareWebEngineEnvironment();
+    // The web engine's sandbox cannot run as root (CI runs tests as root): ask
+    // for it to go off, as a user would have to.
+    if (::geteuid() == 0) qputenv("QUORVI_NO_SANDBOX", "1");
+    if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
