@@ -96,7 +96,13 @@ MailOutcome CurlMail::deliver(const MailAccount& account, const MailMessage& mes
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // A password goes only over TLS: a server that offers no STARTTLS, or
+    // whose handshake or certificate fails, never sees it. Without one, TLS
+    // is still used whenever it is offered. Certificates are always checked.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     static_cast<long>(password.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     if (!password.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());

@@ -78,7 +78,7 @@ QByteArray encodeHeaderWords(const QString& text, int firstLineUsed) {
 
 bool isPlainMailAddress(const QString& address) {
     static const QRegularExpression plain(
-        QStringLiteral("^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9.-]+$"));
+        QStringLiteral("\\A[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9.-]+\\z"));
     return address.size() <= 254 && plain.match(address).hasMatch();
 }
 

@@ -184,9 +184,17 @@ TEST(ReportWindowTest, UnchangedOrEmptyMessagesAreSentAsTheyStand) {
 }
 
 TEST(ReportWindowTest, LoginWithThePasswordFromTheSettingsFile) {
-    test::SmtpSink sink(withLogin());
+    // A password goes only over TLS: the server's certificate comes from a
+    // throwaway authority named in the settings.
+    QTemporaryDir dir;
+    test::ThrowawayCa ca;
+    ASSERT_TRUE(test::makeThrowawayCa(dir.path(), &ca)) << ca.error.toStdString();
+    test::SmtpSink::Options options = withLogin();
+    options.certFile = ca.certFile;
+    options.keyFile = ca.keyFile;
+    test::SmtpSink sink(options);
     ASSERT_TRUE(sink.started()) << sink.log().toStdString();
-    Form form(sink.port(), QStringLiteral("k20261212"));
+    Form form(sink.port(), QStringLiteral("k20261212"), ca.caFile);
     form.write(4, QStringLiteral("流媒体卡顿"));
     ASSERT_TRUE(form.press());
     const QList<QJsonObject> mails = sink.received(1);
@@ -227,33 +235,49 @@ TEST(ReportWindowTest, StartTlsIsUsedWheneverOfferedAndTheCertificateIsChecked) 
 
 TEST(ReportWindowTest, FailuresShowTheFailureBoxAndKeepTheText) {
     test::SmtpSink needsLogin(withLogin());
+    QTemporaryDir dir;
+    test::ThrowawayCa ca;
+    ASSERT_TRUE(test::makeThrowawayCa(dir.path(), &ca)) << ca.error.toStdString();
+    test::SmtpSink::Options tlsOptions = withLogin();
+    tlsOptions.certFile = ca.certFile;
+    tlsOptions.keyFile = ca.keyFile;
+    test::SmtpSink needsLoginOverTls(tlsOptions);
     test::SmtpSink::Options failing;
     failing.failData = true;
     test::SmtpSink refusesData(failing);
-    ASSERT_TRUE(needsLogin.started() && refusesData.started());
+    ASSERT_TRUE(needsLogin.started() && needsLoginOverTls.started() && refusesData.started());
     const QString closedBase = test::LocalSite::unreachableBase();
     const int closedPort = closedBase.mid(closedBase.lastIndexOf(':') + 1).toInt();
     const struct {
         const char* what;
         int port;
         QString password;
+        QString caFile;
         test::SmtpSink* sink;
         MailOutcome::Stage stage;
     } cases[] = {
-        {"server down", closedPort, {}, nullptr, MailOutcome::NotConnected},
+        {"server down", closedPort, {}, {}, nullptr, MailOutcome::NotConnected},
         {"login asked, no password set",
          needsLogin.port(),
          {},
+         {},
          &needsLogin,
          MailOutcome::LoginRefused},
-        {"wrong password", needsLogin.port(), QStringLiteral("x99999999"), &needsLogin,
-         MailOutcome::LoginRefused},
+        {"wrong password", needsLoginOverTls.port(), QStringLiteral("x99999999"), ca.caFile,
+         &needsLoginOverTls, MailOutcome::LoginRefused},
+        // A password is never sent without TLS.
+        {"password set, server without TLS",
+         needsLogin.port(),
+         QStringLiteral("k20261212"),
+         {},
+         &needsLogin,
+         MailOutcome::NotConnected},
         // Sending fails after a good connection: told as a failure, never as success.
-        {"refused at DATA", refusesData.port(), {}, &refusesData, MailOutcome::SendFailed},
+        {"refused at DATA", refusesData.port(), {}, {}, &refusesData, MailOutcome::SendFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Form form(c.port, c.password);
+        Form form(c.port, c.password, c.caFile);
         const QString typed = QStringLiteral("这段留言必须留在窗口里");
         form.write(1, typed);
         ASSERT_TRUE(form.press());

@@ -1,5 +1,6 @@
 #include "SmtpSink.h"
 
+#include <QFile>
 #include <QJsonDocument>
 
 #include "support/TestServices.h"
@@ -56,6 +57,44 @@ bool makeSelfSignedCertificate(const QString& folder, QString* certFile, QString
                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                               "-keyout", *keyFile, "-out", *certFile});
     return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+}
+
+bool makeThrowawayCa(const QString& folder, ThrowawayCa* out) {
+    out->caFile = folder + "/ca.pem";
+    out->certFile = folder + "/server.pem";
+    out->keyFile = folder + "/server.key";
+    const QString caKey = folder + "/ca.key", request = folder + "/server.csr",
+                  extensions = folder + "/server.ext";
+    QFile ext(extensions);
+    if (!ext.open(QIODevice::WriteOnly)) return false;
+    ext.write(
+        "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+        "extendedKeyUsage=serverAuth\n");
+    ext.close();
+    const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    const QList<QStringList> steps = {
+        QStringList{"req", "-x509"} + ec +
+            QStringList{"-days", "1", "-subj", "/CN=QUORVI throwaway test CA", "-addext",
+                        "basicConstraints=critical,CA:TRUE", "-addext",
+                        "keyUsage=critical,keyCertSign,cRLSign", "-keyout", caKey, "-out",
+                        out->caFile},
+        QStringList{"req"} + ec +
+            QStringList{"-subj", "/CN=127.0.0.1", "-keyout", out->keyFile, "-out", request},
+        QStringList{"x509", "-req", "-in", request, "-CA", out->caFile, "-CAkey", caKey,
+                    "-CAcreateserial", "-days", "1", "-extfile", extensions, "-out", out->certFile},
+    };
+    for (const QStringList& args : steps) {
+        QProcess openssl;
+        openssl.start("openssl", args);
+        if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
+            openssl.exitCode() != 0) {
+            out->error = QStringLiteral("openssl (Debian package openssl) failed: ") +
+                         openssl.errorString() + " " +
+                         QString::fromLocal8Bit(openssl.readAllStandardError());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace quorvi::test

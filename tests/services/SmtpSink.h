@@ -37,4 +37,15 @@ class SmtpSink {
 // returns false when openssl failed.
 bool makeSelfSignedCertificate(const QString& folder, QString* certFile, QString* keyFile);
 
+// A throwaway certificate authority made with openssl in `folder`, and a
+// server certificate for 127.0.0.1 that it signed. False when openssl failed
+// (`error` then says how).
+struct ThrowawayCa {
+    QString caFile;    // the authority's certificate, for the client
+    QString certFile;  // the server's certificate and key
+    QString keyFile;
+    QString error;
+};
+bool makeThrowawayCa(const QString& folder, ThrowawayCa* out);
+
 }  // namespace quorvi::test
