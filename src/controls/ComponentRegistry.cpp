@@ -1,7 +1,11 @@
 #include "controls/ComponentRegistry.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -20,6 +24,41 @@ const QuorviComponentModule* describe(QLibrary& library) {
         return nullptr;
     if (QString::fromUtf8(module->clsid).trimmed().isEmpty()) return nullptr;
     return module;
+}
+
+// Code is loaded only from places nobody but root and the user can change:
+// owned by one of them and not writable by group or others.
+bool ownedSafely(const struct stat& st) {
+    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+bool isSafeModuleFolder(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (ownedSafely(st)) return true;
+    qWarning(
+        "controls: %s is not loaded from: it must belong to root or this user and not be "
+        "writable by group or others",
+        qUtf8Printable(folder));
+    return false;
+}
+
+// The file itself, not a link to one, and safely owned.
+bool isSafeModuleFile(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        qWarning("controls: %s skipped: a symbolic link", qUtf8Printable(path));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) return false;
+    if (ownedSafely(st)) return true;
+    qWarning(
+        "controls: %s skipped: it must belong to root or this user and not be writable by "
+        "group or others",
+        qUtf8Printable(path));
+    return false;
 }
 
 }  // namespace
@@ -50,11 +89,13 @@ bool ComponentRegistry::registerComponent(const QString& clsid, ComponentFactory
 int ComponentRegistry::loadModules(const QString& folder) {
     if (folder.isEmpty()) return 0;
     const QDir dir(folder);
-    if (!dir.exists()) return 0;
+    if (!dir.exists() || !isSafeModuleFolder(folder)) return 0;
     int loaded = 0;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    const QFileInfoList files =
+        dir.entryInfoList(QDir::Files | QDir::System | QDir::Readable, QDir::Name);
     for (const QFileInfo& file : files) {
         if (!QLibrary::isLibrary(file.fileName())) continue;
+        if (!isSafeModuleFile(file.absoluteFilePath())) continue;
         auto library = std::make_unique<QLibrary>(file.absoluteFilePath());
         if (!library->load()) continue;
         const QuorviComponentModule* module = describe(*library);

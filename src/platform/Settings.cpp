@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <limits>
 
 namespace quorvi {
 
@@ -22,10 +23,26 @@ namespace {
 void readText(QSettings& s, const char* key, QString& value) {
     if (s.contains(QLatin1String(key))) value = s.value(QLatin1String(key)).toString();
 }
-void readInt(QSettings& s, const char* key, int& value) {
+// A whole number within [least, most]; anything else keeps the default and
+// says so.
+void readInt(QSettings& s, const char* key, int& value, int least, int most) {
+    if (!s.contains(QLatin1String(key))) return;
+    const QString text = s.value(QLatin1String(key)).toString().trimmed();
     bool ok = false;
-    const int v = s.value(QLatin1String(key)).toInt(&ok);
-    if (ok) value = v;
+    const int v = text.toInt(&ok);
+    if (ok && v >= least && v <= most) {
+        value = v;
+        return;
+    }
+    qWarning("settings: %s = \"%s\" is not a number from %d to %d; the default %d is used", key,
+             qUtf8Printable(text.left(64)), least, most, value);
+}
+void readPort(QSettings& s, const char* key, int& value) {
+    readInt(s, key, value, 1, 65535);
+}
+// Time-outs in milliseconds: more than zero.
+void readTimeout(QSettings& s, const char* key, int& value) {
+    readInt(s, key, value, 1, std::numeric_limits<int>::max());
 }
 }  // namespace
 
@@ -39,15 +56,23 @@ Settings Settings::load() {
     readText(s, "site/p2pDownloadPage", out.p2pDownloadPage);
     readText(s, "site/fillerMarker", out.fillerMarker);
     readText(s, "mail/server", out.mailServer);
-    readInt(s, "mail/port", out.mailPort);
+    readPort(s, "mail/port", out.mailPort);
     readText(s, "mail/user", out.mailUser);
     readText(s, "mail/password", out.mailPassword);
     readText(s, "mail/recipient", out.mailRecipient);
     readText(s, "mail/caFile", out.mailCaFile);
-    readInt(s, "mail/connectTimeoutMs", out.mailConnectTimeoutMs);
-    readInt(s, "mail/totalTimeoutMs", out.mailTotalTimeoutMs);
-    readInt(s, "http/connectTimeoutMs", out.httpConnectTimeoutMs);
-    readInt(s, "http/totalTimeoutMs", out.httpTotalTimeoutMs);
+    readTimeout(s, "mail/connectTimeoutMs", out.mailConnectTimeoutMs);
+    readTimeout(s, "mail/totalTimeoutMs", out.mailTotalTimeoutMs);
+    readTimeout(s, "http/connectTimeoutMs", out.httpConnectTimeoutMs);
+    readTimeout(s, "http/totalTimeoutMs", out.httpTotalTimeoutMs);
+    // A password others on the machine can read is no secret.
+    const QFileDevice::Permissions shared = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!out.mailPassword.isEmpty() && (QFileInfo(file).permissions() & shared)) {
+        qWarning(
+            "settings: %s holds the mail password but group or others can read it "
+            "(chmod 600 it)",
+            qUtf8Printable(file));
+    }
     return out;
 }
 

@@ -1,5 +1,11 @@
 #include "playback/FlvPlayer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,28 +25,57 @@ FlvPlayer::FlvPlayer(std::shared_ptr<const ComponentRegistry> registry)
 // Destroying the player releases its Flash control.
 FlvPlayer::~FlvPlayer() = default;
 
+namespace {
+
+// `folder`, made with mode 0700 when missing, when it is a real folder of
+// this user's that nobody else may enter.
+bool isPrivateFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// Writes `bytes` to a new file at `path` (replacing an old one) without
+// following a link planted there.
+bool writeNewFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) ==
+                    static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
 QString FlvPlayer::MovieFolder() {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QFileInfo info(programFolder);
-    if (info.isDir() && info.isWritable()) return programFolder;
-    // An installed program's folder is read-only: a private folder of the user's serves.
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(own);
-    return own;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        const QString own = runtime + QStringLiteral("/quorvi");
+        if (isPrivateFolder(own)) return own;
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
+    const QString own = cache + QStringLiteral("/movie");
+    return isPrivateFolder(own) ? own : QString();
 }
 
 void FlvPlayer::Create(QWidget* parent, int left, int top, int width, int height,
                        RightClickCallback callback) {
-    moviePath_ = MovieFolder() + QLatin1Char('/') + QLatin1String(kMovieFileName);
-    if (QFileInfo::exists(moviePath_)) QFile::remove(moviePath_);
-    if (!QFileInfo::exists(moviePath_)) {
-        QFile file(moviePath_);
-        if (file.open(QIODevice::WriteOnly)) file.write(storedPlayerMovie());
+    const QString folder = MovieFolder();
+    moviePath_ =
+        folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(kMovieFileName);
+    if (!moviePath_.isEmpty() && !writeNewFile(moviePath_, storedPlayerMovie())) {
+        qWarning("FLV player: cannot write its movie file %s", qUtf8Printable(moviePath_));
     }
     flash_.Create(parent, left, top, width, height);
     flash_.AllowFullScreen(QStringLiteral("true"));
     flash_.Movie(moviePath_);
-    QFile::remove(moviePath_);
+    if (!moviePath_.isEmpty()) QFile::remove(moviePath_);
     // Over the Flash host and everything inside it, so the main window's own
     // right-click menu still opens elsewhere.
     RightClickSuppression::install(flash_.GetHostWindow(), std::move(callback));

@@ -172,7 +172,13 @@ bool GifRecorderWindow::saveRecording() {
         progress.setCancelButton(nullptr);
         progress.setAutoClose(false);
         progress.setValue(0);
-        if (!waitForEncoder(progress)) {
+        const EncoderWait wait = waitForEncoder(progress);
+        if (wait == EncoderWait::Interrupted) {
+            // The program is quitting: an incomplete file goes nowhere.
+            progress.close();
+            return false;
+        }
+        if (wait == EncoderWait::Failed) {
             progress.close();
             services_.dialogs->message(
                 this,
@@ -195,7 +201,7 @@ bool GifRecorderWindow::saveRecording() {
     }
 }
 
-bool GifRecorderWindow::waitForEncoder(QProgressDialog& progress) {
+GifRecorderWindow::EncoderWait GifRecorderWindow::waitForEncoder(QProgressDialog& progress) {
     GifFrameWriter& encoder = state_.encoder;
     const int total = qMax(1, encoder.framesAdded());
     QEventLoop loop;
@@ -205,8 +211,10 @@ bool GifRecorderWindow::waitForEncoder(QProgressDialog& progress) {
         if (encoder.isDone()) loop.quit();
     });
     poll.start(20);
+    // The loop also ends when the program quits (every event loop does).
     if (!encoder.isDone()) loop.exec();
-    return encoder.errorString().isEmpty();
+    if (!encoder.isDone()) return EncoderWait::Interrupted;
+    return encoder.errorString().isEmpty() ? EncoderWait::Finished : EncoderWait::Failed;
 }
 
 void GifRecorderWindow::endRecording() {

@@ -45,7 +45,10 @@ class GifRecorderWindow : public QWidget {
     bool startRecording();
     void endRecording();
     bool saveRecording();
-    bool waitForEncoder(QProgressDialog& progress);
+    // How the wait for the encoder ended: the file is complete, the encoder
+    // failed, or the program is quitting (the file is incomplete).
+    enum class EncoderWait { Finished, Failed, Interrupted };
+    EncoderWait waitForEncoder(QProgressDialog& progress);
     void setRecordingButtons(bool recording);
 
     Services& services_;
