@@ -10,6 +10,7 @@
 #include "app/WindowShell.h"
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
+#include "controls/browser/PageGuards.h"
 #include "platform/ui/SizeLimiter.h"
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     menu.on(MenuCommand::Pause, [this] { playback_->transport().Pause(); });
     menu.on(MenuCommand::Stop, [this] { playback_->transport().Stop(); });
     menu.on(MenuCommand::OpenLocalFile, [this] { playback_->localFiles().OpenLocalFile(); });
+    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "controls/browser/PageGuards.h"
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DesignUnits.h"
@@ -23,15 +24,17 @@ AdWindow::AdWindow(Services& services, QWidget* parent)
     // frame cuts off its borders and scroll bars.
     画板1 = design::unit<Canvas>(this, "画板1", {-2, 0, 301, 250});
     超文本浏览框1 = design::unit<QWebEngineView>(画板1, "超文本浏览框1", {-11, -17, 344, 296});
-    // A click on the advert that asks for a new window opens it in the user's browser.
-    connect(
-        超文本浏览框1->page(), &QWebEnginePage::newWindowRequested, this,
-        [this](QWebEngineNewWindowRequest& request) {
-            const QUrl url = request.requestedUrl();
-            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
-                services_.shell->openUrl(url.toString());
-            }
-        });
+    // A click on the advert that asks for a new window opens it in the user's
+    // browser; the page's own scripts open nothing, and a click at most one a second.
+    keepUnknownSchemesInside(超文本浏览框1->page());
+    connect(超文本浏览框1->page(), &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                const QUrl url = request.requestedUrl();
+                if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+                    return;
+                if (newWindows_.admit(request.isUserInitiated()))
+                    services_.shell->openUrl(url.toString());
+            });
     超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/guanggao2.asp")));
 
     const QSize screen = services_.screen ? services_.screen->size() : QSize(1024, 768);

@@ -2,6 +2,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include "controls/browser/PageGuards.h"
+
 class QTimer;
 class QWebEngineView;
 
@@ -40,6 +42,7 @@ class AdWindow : public QWidget {
   private:
     Services& services_;
     int targetTop_ = 0;
+    NewWindowGate newWindows_;
 };
 
 }  // namespace quorvi

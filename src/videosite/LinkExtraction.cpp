@@ -1,5 +1,7 @@
 #include "videosite/LinkExtraction.h"
 
+#include <algorithm>
+
 #include "controls/MediaLinks.h"
 #include "platform/Http.h"
 #include "videosite/LinkKinds.h"
@@ -13,9 +15,15 @@ LinkExtraction::LinkExtraction(Http& http, QString fillerMarker, Hooks hooks, QO
       fillerMarker_(std::move(fillerMarker)),
       hooks_(std::move(hooks)) {}
 
-void LinkExtraction::request(const QString& link) {
+bool LinkExtraction::request(const QString& link) {
+    if ((busy_ && link == current_) ||
+        std::find(pending_.begin(), pending_.end(), link) != pending_.end() ||
+        pending_.size() >= kMaxPending) {
+        return false;
+    }
     pending_.push_back(link);
     if (!busy_) startNext();
+    return true;
 }
 
 void LinkExtraction::startNext() {
@@ -23,6 +31,7 @@ void LinkExtraction::startNext() {
     busy_ = true;
     const QString link = pending_.front();
     pending_.pop_front();
+    current_ = link;
     if (isVideoPageLink(link))
         videoPage(link);
     else

@@ -17,7 +17,9 @@ using PlayerHandOver = std::function<void(const QString& address, const QString&
 // "HEHE://" link decoded first) for its first Flash embed. Fetches never
 // block; links are worked through one at a time, in the order they came, and
 // an address is handed over only after its page has arrived. Only network
-// links reach the player; anything else ends the extraction silently.
+// links reach the player; anything else ends the extraction silently. A link
+// already being worked on or waiting is not queued again, and at most
+// kMaxPending links wait: later ones are dropped until the queue drains.
 class LinkExtraction : public QObject {
     Q_OBJECT
   public:
@@ -26,10 +28,13 @@ class LinkExtraction : public QObject {
         // After an embed was handed over: the viewer steps aside.
         std::function<void()> minimise;
     };
+    static constexpr std::size_t kMaxPending = 16;
+
     LinkExtraction(Http& http, QString fillerMarker, Hooks hooks, QObject* parent = nullptr);
 
     // Queues `link` (the browser's status text when the request came).
-    void request(const QString& link);
+    // False when it was dropped: a duplicate, or the queue is full.
+    bool request(const QString& link);
     // Whether a link is being worked on or waits.
     bool busy() const { return busy_ || !pending_.empty(); }
 
@@ -48,6 +53,7 @@ class LinkExtraction : public QObject {
     QString fillerMarker_;
     Hooks hooks_;
     std::deque<QString> pending_;
+    QString current_;
     bool busy_ = false;
 };
 

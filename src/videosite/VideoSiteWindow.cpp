@@ -3,7 +3,6 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "platform/Services.h"
@@ -47,7 +46,7 @@ VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QW
     QWebEnginePage* page = 超文本浏览框1->page();
     // Links of schemes the browser does not know (the private "HEHE://"
     // links) are never handed to other programs.
-    page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    keepUnknownSchemesInside(page);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             showMessage(QStringLiteral("正在转向 “") + info.url().toString() + QStringLiteral("”"));
@@ -76,10 +75,13 @@ void VideoSiteWindow::showMessage(const QString& text) {
 }
 
 void VideoSiteWindow::onNewWindow(QWebEngineNewWindowRequest& request) {
+    // Only the user's own clicks and keys count, at most one a second: the
+    // page's scripts cannot fill the player with windows.
+    if (!newWindows_.admit(request.isUserInitiated())) return;
     // The link is the status text of the moment. A link opened from the
     // keyboard shows none; then the address the user asked for stands in.
     QString link = statusText_;
-    if (link.isEmpty() && request.isUserInitiated()) link = request.requestedUrl().toString();
+    if (link.isEmpty()) link = request.requestedUrl().toString();
     if (!link.isEmpty()) extraction_->request(link);
     // The request is left unanswered: the browser opens no window of its own.
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/browser/PageGuards.h"
 #include "videosite/LinkExtraction.h"
 
 class QWebEngineView;
@@ -40,6 +41,7 @@ class VideoSiteWindow : public QWidget {
     Services& services_;
     LinkExtraction* extraction_ = nullptr;
     QString statusText_;
+    NewWindowGate newWindows_;
 };
 
 inline const QString kVideoSiteUserGroup = QStringLiteral("QUORVI用户交流群：20091717");

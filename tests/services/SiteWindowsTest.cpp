@@ -65,16 +65,26 @@ TEST(AdWindowTest, DesignAndAdvertPage) {
 
 TEST(AdWindowTest, ANewWindowAskedByTheAdvertOpensInTheBrowser) {
     test::LocalSite site;
+    // The upper half of the page links to a local file, the lower half to the sponsor page.
     site.setFile("/guanggao2.asp",
-                 "<html><body><a id=ad href='/zizhu.html' target='_blank'>ad</a>"
-                 "<a id=local href='file:///etc/passwd' target='_blank'>x</a></body></html>");
+                 "<html><body style='margin:0'>"
+                 "<a id=local href='file:///etc/passwd' target='_blank' style='position:fixed;"
+                 "left:0;top:0;width:100%;height:50%;display:block'>x</a>"
+                 "<a id=ad href='/zizhu.html' target='_blank' style='position:fixed;"
+                 "left:0;top:50%;width:100%;height:50%;display:block'>ad</a></body></html>");
     AdFixture f({1024, 768}, site.base());
     f.w->show();
     bool loaded = false;
     QObject::connect(f.w->超文本浏览框1, &QWebEngineView::loadFinished, [&] { loaded = true; });
     ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 20000));
-    f.w->超文本浏览框1->page()->runJavaScript(
-        "document.getElementById('local').click(); document.getElementById('ad').click();");
+    // The user's own clicks: a page's scripts open nothing.
+    QWidget* page = f.w->超文本浏览框1->focusProxy();
+    ASSERT_NE(page, nullptr);
+    for (const QPoint at : {QPoint(page->width() / 2, page->height() / 4),
+                            QPoint(page->width() / 2, page->height() * 3 / 4)}) {
+        QTest::mouseMove(page, at);
+        QTest::mouseClick(page, Qt::LeftButton, {}, at);
+    }
     EXPECT_TRUE(test::waitUntil([&] { return !f.ts.shell->opened.isEmpty(); }, 10000));
     EXPECT_EQ(f.ts.shell->opened, QStringList{site.base() + "/zizhu.html"});
 }

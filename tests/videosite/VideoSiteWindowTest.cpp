@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -69,11 +70,19 @@ class VideoSiteFixture : public ::testing::Test {
             << text.toStdString();
         // The status bar shows the hovered link as the browser gives it.
         EXPECT_EQ(w->状态条1->partText(2), w->statusText());
+        // The viewer follows at most one new window a second: the last one
+        // was followed before its extraction ended.
+        test::waitUntil(
+            [&] { return !lastDone.isValid() || lastDone.elapsed() > NewWindowGate::kSpacingMs; },
+            2 * NewWindowGate::kSpacingMs);
         QTest::mouseClick(target, Qt::LeftButton, {}, point);
     }
+    QElapsedTimer lastDone;
 
     bool extractionOver(int count) {
-        return test::waitUntil([&] { return finished >= count; }, 15000);
+        const bool over = test::waitUntil([&] { return finished >= count; }, 15000);
+        lastDone.start();
+        return over;
     }
 
     test::DemoSite site;

@@ -8,6 +8,8 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include "controls/browser/PageGuards.h"
+
 namespace quorvi {
 
 namespace {
@@ -34,6 +36,7 @@ const QString kAnchorWalk = QStringLiteral(R"JS(
 }  // namespace
 
 WebBrowser::WebBrowser(QObject* parent) : QObject(parent), page_(new QWebEnginePage(this)) {
+    keepUnknownSchemesInside(page_);
     connect(page_, &QWebEnginePage::loadStarted, this, &WebBrowser::loadStarted);
     connect(page_, &QWebEnginePage::loadFinished, this, &WebBrowser::loadFinished);
 }
