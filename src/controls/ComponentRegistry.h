@@ -31,8 +31,11 @@ class ComponentRegistry {
     // Loads every installable module in `folder` (not its sub-folders), in
     // file-name order. A file that is not a loadable library, lacks the
     // entry point, has another interface version or names no CLSID is
-    // skipped; so is a module whose CLSID is already registered. Returns the
-    // number of modules that registered a component.
+    // skipped; so is a module whose CLSID is already registered. Nothing is
+    // loaded from a folder that does not belong to root or this user or that
+    // group or others may write to; symbolic links and files of other owners
+    // (or writable by group or others) are skipped with a warning. Returns
+    // the number of modules that registered a component.
     int loadModules(const QString& folder);
 
     bool isRegistered(const QString& clsid) const;

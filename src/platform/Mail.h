@@ -51,8 +51,9 @@ struct MailAccount {
     int totalTimeoutMs = 30000;
 };
 
-// libcurl smtp://, upgraded with STARTTLS whenever the server offers it
-// (certificates verified), on a private worker thread.
+// libcurl smtp://, upgraded with STARTTLS whenever the server offers it and
+// always when a password is set (certificates verified), on a private worker
+// thread.
 class CurlMail : public Mail {
   public:
     explicit CurlMail(MailAccount account);

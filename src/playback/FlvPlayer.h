@@ -56,8 +56,10 @@ class FlvPlayer {
 
     // "minutes:seconds" to seconds; anything but two parts gives 0.
     static int MinutesSecondsToSeconds(const QString& text);
-    // Where Create writes the movie: the program's folder, or a private
-    // writable folder when the program's folder cannot be written.
+    // Where Create writes the movie: a folder only this user can enter
+    // ($XDG_RUNTIME_DIR/quorvi, else the cache folder's "movie"), made when
+    // missing. Empty when no such folder can be had (another owner, open to
+    // others, a link).
     static QString MovieFolder();
     // Full path of the movie file of the last Create.
     QString moviePath() const { return moviePath_; }
