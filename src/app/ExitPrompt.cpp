@@ -31,7 +31,10 @@ bool ExitPrompt::ask() {
     const MsgResult answer = services_.dialogs->message(window_, request);
     asking_ = false;
     if (answer != MsgResult::Yes) {
-        window_->setVisible(false);
+        if (hideWindow_)
+            hideWindow_();
+        else
+            window_->setVisible(false);
         return false;
     }
     if (services_.shell) {

@@ -10,7 +10,8 @@ namespace quorvi {
 
 // The confirmation in front of every way out: closing MainWindow and the tray
 // menu's "退出". "是" ends the P2P player's processes, opens the site in the
-// browser and ends the program with 0; "否" hides MainWindow to the tray.
+// browser and ends the program with 0; "否" hides MainWindow to the tray
+// (minimises it when the desktop has no tray host).
 class ExitPrompt : public QObject {
     Q_OBJECT
   public:
@@ -21,6 +22,9 @@ class ExitPrompt : public QObject {
                QObject* parent = nullptr);
 
     static QString text(const QString& siteBase);
+
+    // How "否" puts the window away (default: hides it).
+    void setHideWindow(std::function<void()> hide) { hideWindow_ = std::move(hide); }
 
     // Asks; true when the user chose to exit.
     bool ask();
@@ -33,6 +37,7 @@ class ExitPrompt : public QObject {
     QWidget* window_;
     Services& services_;
     ExitProgram exitProgram_;
+    std::function<void()> hideWindow_;
     bool asking_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "app/PlaybackUnitsFromUi.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
+#include "app/WindowModes.h"
 #include "app/WindowShell.h"
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
@@ -22,8 +23,7 @@
 
 namespace quorvi {
 
-// Start-up steps as this program runs them; steps that belong to features not
-// wired here yet do nothing.
+// Start-up steps as this program runs them.
 class MainWindow::Startup : public StartupSteps {
   public:
     explicit Startup(MainWindow& w) : w_(w) {}
@@ -66,7 +66,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     sections_ = std::make_unique<SectionButtons>(ui_, [this] { openVideoSite(); });
     siteServices_ = std::make_unique<SiteServices>(services_);
     shutdown_ = std::make_unique<ShutdownController>(
-        services_, ShutdownHooks{[this] { show(); }, appIcon(), kTrayToolTip});
+        services_, ShutdownHooks{[this] { shell_->modes().bringBack(); }, appIcon(), kTrayToolTip});
     gifRecorder_ = std::make_unique<GifRecorderTool>(services_, this);
     catalogue_ = std::make_unique<Catalogue>(catalogueUnits(ui_), services_.settings.siteBase,
                                              *services_.dialogs);

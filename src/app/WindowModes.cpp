@@ -2,17 +2,42 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/WindowLayout.h"
 #include "platform/ui/SizeLimiter.h"
 
 namespace quorvi {
 
+namespace {
+
+// The screen that holds most of the window (the window's own screen when it
+// lies on none).
+QScreen* screenOf(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best ? best : window->screen();
+}
+
+}  // namespace
+
 WindowModes::WindowModes(const MainUi& ui, GlobalState& state, WindowLayout& layout,
-                         QAction* onTopItem, QAction* notOnTopItem, QObject* parent)
+                         QAction* onTopItem, QAction* notOnTopItem,
+                         std::function<bool()> trayHostAvailable, QObject* parent)
     : QObject(parent),
       ui_(ui),
+      trayHostAvailable_(std::move(trayHostAvailable)),
       state_(state),
       layout_(layout),
       onTopItem_(onTopItem),
@@ -21,10 +46,35 @@ WindowModes::WindowModes(const MainUi& ui, GlobalState& state, WindowLayout& lay
 }
 
 void WindowModes::showMain() {
-    ui_.window->setVisible(true);
+    QWidget* w = ui_.window;
+    // A window minimised in place of hiding comes back as a hidden one would.
+    if (minimisedForTray_ && w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    minimisedForTray_ = false;
+    w->setVisible(true);
 }
+
 void WindowModes::hideMain() {
-    ui_.window->setVisible(false);
+    QWidget* w = ui_.window;
+    // Without a tray host a hidden window could not be reached again: it
+    // goes to the task bar instead. The host may come and go while the
+    // program runs, so it is asked each time.
+    if (trayHostAvailable_ && !trayHostAvailable_()) {
+        minimisedForTray_ = true;
+        w->setVisible(true);
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        return;
+    }
+    w->setVisible(false);
+}
+
+void WindowModes::bringBack() {
+    QWidget* w = ui_.window;
+    minimisedForTray_ = false;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->setVisible(true);
+    w->raise();
+    w->activateWindow();
 }
 
 void WindowModes::setWindowFlag(Qt::WindowType flag, bool on) {
@@ -56,14 +106,20 @@ void WindowModes::enterFullScreen() {
     QWidget* w = ui_.window;
     if (!w->windowState().testFlag(Qt::WindowMaximized))
         state_.savedWindowSize = QSize(layout_.outerWidth(), layout_.outerHeight());
+    // Maximised or not, as it comes back when no size was saved.
+    stateBefore_ = w->windowState() & Qt::WindowMaximized;
 
+    // The screen the window is on now, found before the border changes.
+    QScreen* screen = screenOf(w);
     setWindowFlag(Qt::FramelessWindowHint, true);
-    // The screen's area first, for a window system without a window manager
-    // to maximise it; a window manager then maximises it to the same place.
-    if (!w->windowState().testFlag(Qt::WindowMaximized)) {
-        if (const QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
+    // The whole screen, panels included, on that screen. Its area first, for
+    // a window system without a window manager to make it full screen.
+    if (screen && w->windowHandle()) {
+        w->windowHandle()->setScreen(screen);
+        w->setGeometry(screen->geometry());
     }
-    w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    w->setWindowState((w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                      Qt::WindowFullScreen);
 
     playShown_ = !ui_.播放按钮->isHidden();
     pauseShown_ = !ui_.暂停按钮->isHidden();
@@ -100,15 +156,20 @@ void WindowModes::keepFullScreenPlacement() {
 void WindowModes::leaveFullScreen() {
     QWidget* w = ui_.window;
     const QSize saved = state_.savedWindowSize;
+    QScreen* screen = screenOf(w);
     if (saved.width() != 0 && saved.height() != 0) {
         w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         w->resize(saved.width() - SizeLimiter::kFrameWidth,
                   saved.height() - SizeLimiter::kFrameHeight);
-        if (const QScreen* screen = w->screen()) {
+        // Centred on the screen it was full screen on.
+        if (screen) {
             const QRect s = screen->geometry();
             w->move(s.x() + (s.width() - saved.width()) / 2,
                     s.y() + (s.height() - saved.height()) / 2);
         }
+    } else {
+        // No size saved: back to the state it had (maximised) on its screen.
+        w->setWindowState((w->windowState() & ~Qt::WindowFullScreen) | stateBefore_);
     }
     placedFullScreen_ = false;
     setWindowFlag(Qt::FramelessWindowHint, false);

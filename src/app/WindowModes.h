@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <functional>
 
 #include "app/GlobalState.h"
 #include "app/MainUi.h"
@@ -17,10 +18,15 @@ class WindowModes : public QObject {
     Q_OBJECT
   public:
     WindowModes(const MainUi& ui, GlobalState& state, WindowLayout& layout, QAction* onTopItem,
-                QAction* notOnTopItem, QObject* parent = nullptr);
+                QAction* notOnTopItem, std::function<bool()> trayHostAvailable = {},
+                QObject* parent = nullptr);
 
+    // "显示主页面" and "隐藏主页面". Hiding goes to the tray; with no tray
+    // host to show the icon, the window is minimised to the task bar instead.
     void showMain();
     void hideMain();
+    // Back from hidden or minimised, raised above other windows.
+    void bringBack();
     void setOnTop(bool onTop);
     bool onTop() const;
 
@@ -42,6 +48,7 @@ class WindowModes : public QObject {
     void setWindowFlag(Qt::WindowType flag, bool on);
 
     MainUi ui_;
+    std::function<bool()> trayHostAvailable_;
     GlobalState& state_;
     WindowLayout& layout_;
     QAction* onTopItem_;
@@ -51,6 +58,10 @@ class WindowModes : public QObject {
     bool pauseShown_ = true;
     // Between entering and leaving full screen.
     bool placedFullScreen_ = false;
+    // Whether the window was maximised on entering full screen.
+    Qt::WindowStates stateBefore_;
+    // Minimised by hideMain() for want of a tray host.
+    bool minimisedForTray_ = false;
 };
 
 }  // namespace quorvi

@@ -1,5 +1,7 @@
 #include "app/WindowShell.h"
 
+#include <QSystemTrayIcon>
+
 #include "app/EdgeSnapper.h"
 #include "app/MainMenus.h"
 #include "app/SectionButtons.h"
@@ -18,14 +20,16 @@ WindowShell::WindowShell(const MainUi& ui, Services& services, GlobalState& stat
     engines_.setP2pPlacement(
         [&state](const QRect& r) { state.qvodControl.Move(r.x(), r.y(), r.width(), r.height()); });
     layout_ = std::make_unique<WindowLayout>(ui, engines_);
-    snapper_ = std::make_unique<EdgeSnapper>(ui.window, ui.判断时钟,
-                                             [&state] { return state.startupScreenWidth; });
+    snapper_ = std::make_unique<EdgeSnapper>(ui.window, ui.判断时钟);
     layout_->setSnapper(snapper_.get());
     menus_ = std::make_unique<MainMenus>(ui, commands_, services.tray.get());
-    modes_ = std::make_unique<WindowModes>(ui, state, *layout_, menus_->onTopItem(),
-                                           menus_->notOnTopItem());
+    modes_ = std::make_unique<WindowModes>(
+        ui, state, *layout_, menus_->onTopItem(), menus_->notOnTopItem(),
+        hooks.trayHostAvailable ? std::move(hooks.trayHostAvailable)
+                                : [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     layout_->setAfterLayout([this] { modes_->keepFullScreenPlacement(); });
     exitPrompt_ = std::make_unique<ExitPrompt>(ui.window, services, std::move(hooks.exitProgram));
+    exitPrompt_->setHideWindow([this] { modes_->hideMain(); });
     dragging_ = std::make_unique<WindowDragging>(ui, std::move(hooks.startMove));
     skinChooser_ = std::make_unique<SkinChooser>(ui.window, dialog, skin_);
 

@@ -31,6 +31,8 @@ class WindowShell : public QObject {
         ExitPrompt::ExitProgram exitProgram;  // default: QCoreApplication::exit
         WindowDragging::StartMove startMove;  // default: QWindow::startSystemMove
         SkinEngine::Apply applySkin;          // default: the application's style sheet
+        // Whether the desktop shows tray icons now (default: asks Qt).
+        std::function<bool()> trayHostAvailable;
     };
 
     WindowShell(const MainUi& ui, Services& services, GlobalState& state, CommonDialog& dialog,

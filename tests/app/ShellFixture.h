@@ -27,6 +27,8 @@ struct ShellFixture {
     QList<int> exitCodes;
     int systemMoves = 0;
     QStringList styleSheets;
+    // Whether the desktop has a tray host (offscreen has none of its own).
+    bool trayHost = true;
     std::unique_ptr<WindowShell> shell;
 
     // Engine placements as the shell asked for them, per engine.
@@ -40,6 +42,7 @@ struct ShellFixture {
             return true;
         };
         hooks.applySkin = [this](const QString& sheet) { styleSheets << sheet; };
+        hooks.trayHostAvailable = [this] { return trayHost; };
         shell = std::make_unique<WindowShell>(ui, ts.services, state, dialog, sections, hooks);
         shell->engines().setFlvPlacement([this](const QRect& r) { flvPlaced << r; });
         shell->engines().setP2pPlacement([this](const QRect& r) { p2pPlaced << r; });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScreen>
 #include <QTest>
 
@@ -33,9 +34,12 @@ TEST(WindowModesTest, FullScreenFromNormalAndBack) {
     EXPECT_EQ(f.state.savedWindowSize, QSize(928, 510));
     EXPECT_TRUE(f.window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(f.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(f.window->windowState().testFlag(Qt::WindowMaximized));
-    const QSize screen = f.window->screen()->availableGeometry().size();
+    // The whole screen, not its work area: desktop panels are covered too.
+    EXPECT_TRUE(f.window->windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_FALSE(f.window->windowState().testFlag(Qt::WindowMaximized));
+    const QSize screen = f.window->screen()->geometry().size();
     ASSERT_TRUE(test::waitUntil([&] { return f.window->size() == screen; }));
+    EXPECT_EQ(f.window->geometry(), f.window->screen()->geometry());
     settle();
     const QRect whole(QPoint(0, 0), screen);
     EXPECT_EQ(f.ui.遮掩标签->geometry(), whole);
@@ -58,6 +62,7 @@ TEST(WindowModesTest, FullScreenFromNormalAndBack) {
     EXPECT_FALSE(f.window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(f.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(f.window->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_FALSE(f.window->windowState().testFlag(Qt::WindowFullScreen));
     ASSERT_TRUE(test::waitUntil([&] { return f.window->size() == QSize(918, 470); }));
     settle();
     const QRect screenRect = f.window->screen()->geometry();
@@ -86,6 +91,7 @@ TEST(WindowModesTest, FullScreenFromMaximisedStaysMaximisedWithoutASavedSize) {
     f.shell->modes().toggleFullScreen();
     EXPECT_EQ(f.state.normalMode, 1);
     EXPECT_TRUE(f.window->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_FALSE(f.window->windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_FALSE(f.window->windowFlags().testFlag(Qt::FramelessWindowHint));
     // Maximised with its border back: the frame fills the screen.
     const QSize screen = f.window->screen()->availableGeometry().size();
@@ -150,6 +156,80 @@ TEST(WindowModesTest, LeftPressDragsTheWindowByItsUnits) {
     QTest::mousePress(f.ui.按钮5, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseRelease(f.ui.按钮5, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(f.systemMoves, 4);
+}
+
+// "隐藏主页面" and "否" at the exit prompt go to the tray when the desktop
+// has a tray host, and to the task bar (minimised) when it has none; the host
+// is asked each time, as it may come and go while the program runs.
+TEST(WindowModesTest, HidingGoesToTheTrayOnlyWhenTheDesktopHasATrayHost) {
+    struct Case {
+        const char* what;
+        bool trayHost;
+        bool exitPrompt;  // "否" at the exit prompt, else "隐藏主页面"
+    };
+    const Case cases[] = {
+        {"hide, tray", true, false},
+        {"hide, no tray", false, false},
+        {"exit prompt no, tray", true, true},
+        {"exit prompt no, no tray", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ShellFixture f;
+        f.showAt(928, 510);
+        f.trayHost = c.trayHost;
+        if (c.exitPrompt) {
+            f.ts.dialogs->answerMessage(MsgResult::No);
+            EXPECT_FALSE(f.window->close());
+        } else {
+            f.shell->commands().run(MenuCommand::HideMain);
+        }
+        EXPECT_TRUE(f.exitCodes.isEmpty());
+        if (c.trayHost) {
+            EXPECT_FALSE(f.window->isVisible());
+        } else {
+            EXPECT_TRUE(f.window->isVisible());
+            EXPECT_TRUE(f.window->isMinimized());
+        }
+        // "显示主页面" brings it back as it was, either way.
+        f.shell->commands().run(MenuCommand::ShowMain);
+        EXPECT_TRUE(f.window->isVisible());
+        EXPECT_FALSE(f.window->isMinimized());
+        EXPECT_EQ(f.window->size(), QSize(918, 470));
+    }
+}
+
+TEST(WindowModesTest, ATrayHostThatAppearsLaterIsUsed) {
+    test::ShellFixture f;
+    f.showAt(928, 510);
+    f.trayHost = false;
+    f.shell->modes().hideMain();
+    EXPECT_TRUE(f.window->isMinimized());
+    f.shell->modes().showMain();
+    f.trayHost = true;
+    f.shell->modes().hideMain();
+    EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(WindowModesTest, BringBackShowsAHiddenOrMinimisedWindowAndRaisesIt) {
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "hidden");
+        test::ShellFixture f;
+        f.showAt(928, 510);
+        QWidget other;  // the window in front
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &other; }));
+        if (minimised)
+            f.window->showMinimized();
+        else
+            f.window->hide();
+        f.shell->modes().bringBack();
+        EXPECT_TRUE(f.window->isVisible());
+        EXPECT_FALSE(f.window->isMinimized());
+        EXPECT_TRUE(
+            test::waitUntil([&] { return QApplication::activeWindow() == f.window.get(); }));
+    }
 }
 
 }  // namespace
