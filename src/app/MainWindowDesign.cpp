@@ -73,11 +73,22 @@ MainUi buildMainWindowDesign(QWidget* window) {
     ui.音量滑块条 = unit<QSlider>(strip, "音量滑块条", {149, 29, 123, 21});
     ui.音量滑块条->setOrientation(Qt::Horizontal);
     ui.音量滑块条->setRange(1, 100);
+    ui.音量滑块条->setPageStep(5);
+    ui.音量滑块条->setSingleStep(1);
+    ui.音量滑块条->setValue(100);
     ui.标签1 = display(strip, "标签1", {112, 19, 40, 30}, QStringLiteral("音量："));
     ui.状态标签 = display(strip, "状态标签", {274, 24, 195, 18});
+    // A text too long for the label shows its beginning (the state, such as
+    // "正在播放：" or "已下载:"), not its end.
+    QObject::connect(ui.状态标签, &QLineEdit::textChanged, ui.状态标签,
+                     [label = ui.状态标签] { label->setCursorPosition(0); });
     ui.时间标签 = display(strip, "时间标签", {597, 24, 103, 18}, QStringLiteral("00:00/00:00"));
     ui.快进滑块条 = unit<QScrollBar>(strip, "快进滑块条", {8, 3, 457, 7});
     ui.快进滑块条->setOrientation(Qt::Horizontal);
+    ui.快进滑块条->setRange(1, 100);
+    ui.快进滑块条->setPageStep(10);
+    ui.快进滑块条->setSingleStep(5);
+    ui.快进滑块条->setValue(0);  // below the range: the bar starts at its minimum
     ui.播放按钮 = pictureButton(strip, "播放按钮", {7, 14, 65, 40}, ":/pictures/play.png");
     ui.遮掩便签 = transparentLabel(strip, "遮掩便签", {274, 24, 104, 18});
 

@@ -1,6 +1,7 @@
 #include "catalogue/ProgrammeList.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 namespace quorvi {
@@ -19,6 +20,15 @@ ProgrammeList::ProgrammeList(QTreeView* view, QObject* parent)
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(QHeaderView::Interactive);
+    // Rows are chosen whole: the current cell stays in the ordinal column, so
+    // that moving through the rows with the keys after a click on a name does
+    // not scroll the ordinals out of view to show the wide name column.
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() != 0)
+                    view_->selectionModel()->setCurrentIndex(current.siblingAtColumn(0),
+                                                             QItemSelectionModel::NoUpdate);
+            });
 }
 
 void ProgrammeList::fill(std::vector<CatalogueEntry> entries) {

@@ -54,9 +54,9 @@ VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QW
     connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) {
         showMessage(QStringLiteral("已经载入 ") + QString::number(progress) + QStringLiteral(" %"));
     });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok) showMessage(QStringLiteral("准备就绪"));
-    });
+    // Every load ends ready, a failed one too: the view then shows its error page.
+    connect(page, &QWebEnginePage::loadFinished, this,
+            [this] { showMessage(QStringLiteral("准备就绪")); });
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
         statusText_ = statusTextOf(link);
         showMessage(statusText_);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "app/MainWindow.h"
@@ -96,6 +98,52 @@ TEST_F(MainWindowDesign, WindowCaptionPositionSizeAndStatusBar) {
     EXPECT_EQ(bar->partGeometry(2).width(), 155);
     EXPECT_EQ(bar->partGeometry(3).width(), 918 - 92 - 92 - 155);
     EXPECT_EQ(bar->partText(2), QStringLiteral("官方网站：127.0.0.1"));
+}
+
+TEST_F(MainWindowDesign, VolumeSliderAndSeekBarHaveTheirDesignedRangesAndSteps) {
+    MainWindow w(ts.services, state);
+    const struct {
+        const char* name;
+        QAbstractSlider* slider;
+        int minimum, maximum, pageStep, singleStep, value;
+    } sliders[] = {
+        {"音量滑块条", w.ui().音量滑块条, 1, 100, 5, 1, 100},
+        // Designed at 0, below its range: it stands at its minimum.
+        {"快进滑块条", w.ui().快进滑块条, 1, 100, 10, 5, 1},
+    };
+    for (const auto& s : sliders) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.slider->minimum(), s.minimum);
+        EXPECT_EQ(s.slider->maximum(), s.maximum);
+        EXPECT_EQ(s.slider->pageStep(), s.pageStep);
+        EXPECT_EQ(s.slider->singleStep(), s.singleStep);
+        EXPECT_EQ(s.slider->value(), s.value);
+    }
+}
+
+// The status label is narrow: a long text shows its beginning, where the
+// state stands, whoever writes it.
+TEST_F(MainWindowDesign, ALongStatusTextShowsItsBeginning) {
+    MainWindow w(ts.services, state);
+    w.show();
+    QLineEdit* label = w.ui().状态标签;
+    const QString name = QStringLiteral("中央电视台综合频道高清直播节目名称很长很长很长很长");
+    const QString texts[] = {
+        QStringLiteral("已下载:35%  ") + name,
+        QStringLiteral("正在播放：") + name,
+        QStringLiteral(" 正在缓冲 35%  已下载 80%") + name,
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_GT(label->fontMetrics().horizontalAdvance(text), label->width());
+        label->setText(text);
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->cursorPosition(), 0);
+        // The text's first character is drawn at the label's left, not
+        // scrolled out of it.
+        EXPECT_GE(label->cursorRect().center().x(), 0);
+        EXPECT_LT(label->cursorRect().center().x(), 10);
+    }
 }
 
 TEST_F(MainWindowDesign, TimersExistAndOnlyTheTwoPollersRun) {

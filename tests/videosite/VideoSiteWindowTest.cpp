@@ -132,6 +132,31 @@ TEST_F(VideoSiteFixture, NavigationShowsWhereItGoesHowFarAndWhenReady) {
     EXPECT_EQ(w->状态条1->partText(2), QStringLiteral("准备就绪"));
 }
 
+// A load that fails ends as ready too (the viewer shows the error page), not
+// with the last progress text.
+TEST_F(VideoSiteFixture, AFailedLoadEndsReadyToo) {
+    struct Case {
+        const char* what;
+        QString address;
+    };
+    const Case cases[] = {
+        {"nothing listens", QStringLiteral("http://127.0.0.1:9/v/index.html")},
+        {"not found", site.url("/v/no-such-page.html")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool finished = false;
+        const auto connection = QObject::connect(
+            w->超文本浏览框1->page(), &QWebEnginePage::loadFinished, [&] { finished = true; });
+        w->超文本浏览框1->load(QUrl(c.address));
+        ASSERT_TRUE(test::waitUntil([&] { return finished; }, 20000));
+        QObject::disconnect(connection);
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return w->状态条1->partText(2) == QStringLiteral("准备就绪"); }, 2000))
+            << w->状态条1->partText(2).toStdString();
+    }
+}
+
 TEST_F(VideoSiteFixture, ClickedLinksPlayInThePlayerWindowNotInANewBrowserWindow) {
     const QString media = site.url("/media/hd/");
     const struct {
