@@ -51,7 +51,9 @@ void LogindPower::powerOff(Done done) {
     }
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("PowerOff"));
-    call << false;  // interactive: never ask for a password
+    // Interactive: polkit may ask the user for a password (an administrator's
+    // consent, or leave to override another session or an inhibitor).
+    call << true;
     pending_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -17,7 +17,8 @@ Services makeDesktopServices(const Settings& settings) {
                                                    QStringLiteral("/controls"));
     s.screen = std::make_shared<DesktopScreen>();
     s.tray = std::make_shared<SystemTray>();
-    s.power = std::make_shared<LogindPower>();
+    // Two minutes for an answer: polkit may first ask the user for a password.
+    s.power = std::make_shared<LogindPower>(QString(), 120000);
     s.clock = std::make_shared<SystemClock>();
     s.hotkeys = std::make_shared<X11Hotkeys>();
     return s;

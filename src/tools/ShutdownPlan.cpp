@@ -38,4 +38,22 @@ void computeDelay(ShutdownPlan& plan) {
     plan.remaining = plan.hours * 3600 + plan.minutes * 60 + plan.seconds;
 }
 
+QString powerOffFailureReason(const QString& error) {
+    const auto has = [&error](const char* word) {
+        return error.contains(QLatin1String(word), Qt::CaseInsensitive);
+    };
+    QString reason;
+    if (has("AccessDenied") || has("InteractiveAuthorizationRequired") || has("NotAuthorized") ||
+        has("inhibit"))
+        reason = QStringLiteral("系统不允许本程序关机（没有权限，或有其他程序或用户阻止关机）");
+    else if (has("ServiceUnknown") || has("no system bus") || has("no power service"))
+        reason = QStringLiteral("找不到系统的关机服务");
+    else if (has("NoReply") || has("Timeout") || has("pending"))
+        reason = QStringLiteral("系统没有回应关机请求");
+    else
+        reason = QStringLiteral("系统拒绝了关机请求");
+    if (!error.isEmpty()) reason += QStringLiteral("\r\n（") + error + QStringLiteral("）");
+    return reason;
+}
+
 }  // namespace quorvi

@@ -18,7 +18,7 @@ struct ShutdownPlan {
     int hoursToGo = 0;
     int minutesToGo = 0;
     int secondsToGo = 0;
-    // Seconds until the power-off; decremented every second.
+    // Seconds until the power-off; decremented every second down to 0.
     int remaining = 0;
     // The power-off is asked for once per plan, whatever the answer.
     bool powerOffRequested = false;
@@ -40,5 +40,9 @@ void computeTimeOfDay(ShutdownPlan& plan, const QTime& now);
 
 // Sets the remaining seconds of a delay plan.
 void computeDelay(ShutdownPlan& plan);
+
+// Why a power-off failed, for the user: a short reason by the kind of
+// failure the power service reported in `error`, followed by its own words.
+QString powerOffFailureReason(const QString& error);
 
 }  // namespace quorvi

@@ -1,6 +1,7 @@
 #include "tools/ShutdownWindow.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "platform/Services.h"
 
@@ -89,15 +90,18 @@ void ShutdownWindow::startPlan() {
     plan_.powerOffRequested = false;
     ui_.正在执行_提示文本_2->setText(QStringLiteral("·计算机将于") +
                                      QString::number(plan_.remaining) + QStringLiteral("后关闭。"));
-    ui_.倒计时_进度条->setMaximum(plan_.remaining);
-    ui_.倒计时_进度条->setValue(plan_.remaining);
+    // Full at the start; a plan of 0 seconds too (a bar of range 0 to 0
+    // would show as busy).
+    ui_.倒计时_进度条->setMaximum(std::max(plan_.remaining, 1));
+    ui_.倒计时_进度条->setValue(std::max(plan_.remaining, 1));
     ui_.倒计时->setInterval(1000);
     ui_.倒计时->start();
     ui_.页面->setCurrentWidget(ui_.页面2);
 }
 
 void ShutdownWindow::countdownTick() {
-    plan_.remaining -= 1;
+    // The count stops at 0: a plan that starts there asks on its first tick.
+    if (plan_.remaining > 0) plan_.remaining -= 1;
     if (plan_.remaining < 60) {
         if (hooks_.showMainWindow) hooks_.showMainWindow();
         ui_.正在执行_提示文本_2->setText(
@@ -109,21 +113,45 @@ void ShutdownWindow::countdownTick() {
     ui_.倒计时_进度条->setValue(plan_.remaining);
     if (ui_.倒计时_提示文本)
         ui_.倒计时_提示文本->setText(QString::number(plan_.remaining) + QStringLiteral("秒"));
-    // A plan that started at 0 never meets 0 on a tick: the first tick at or
-    // below 0 asks, and only once per plan whatever the answer.
-    if (plan_.remaining <= 0 && !plan_.powerOffRequested) requestPowerOff();
+    // At 0 the power-off is asked for once; later ticks could change nothing.
+    if (plan_.remaining == 0 && !plan_.powerOffRequested) {
+        ui_.倒计时->stop();
+        requestPowerOff();
+    }
 }
 
 void ShutdownWindow::requestPowerOff() {
     plan_.powerOffRequested = true;
     if (!services_.power) {
-        qWarning("timed shutdown: no power service, the machine stays on");
+        powerOffFailed(QStringLiteral("no power service"));
         return;
     }
-    services_.power->powerOff([](const PowerOffOutcome& outcome) {
-        if (!outcome.accepted)
-            qWarning("timed shutdown: power-off refused: %s", qUtf8Printable(outcome.error));
+    QPointer<ShutdownWindow> self(this);
+    services_.power->powerOff([self](const PowerOffOutcome& outcome) {
+        if (self && !outcome.accepted) self->powerOffFailed(outcome.error);
     });
+}
+
+void ShutdownWindow::powerOffFailed(const QString& error) {
+    const QString reason = powerOffFailureReason(error);
+    ui_.倒计时->stop();
+    ui_.正在执行_分组框->setTitle(QStringLiteral("计划关机失败"));
+    ui_.正在执行_提示文本_1->setText(QStringLiteral("·计算机未能关闭，本次计划已结束。"));
+    ui_.正在执行_提示文本_2->setText(QStringLiteral("·要想重新设定计划，请重新开启定时关机窗口。"));
+    for (QWidget* gone : {static_cast<QWidget*>(ui_.取消计划), static_cast<QWidget*>(ui_.按钮1)}) {
+        if (!gone) continue;
+        gone->hide();
+        gone->deleteLater();
+    }
+    setTrayTip(hooks_.normalTrayTip);
+    if (services_.tray)
+        services_.tray->showBalloon(kTitle, QStringLiteral("计算机未能关闭：") + reason);
+    show();
+    MessageBoxRequest box;
+    box.title = kTitle;
+    box.text = QStringLiteral("定时关机失败，计算机未能关闭。\r\n原因：") + reason;
+    box.icon = MsgIcon::Warning;
+    services_.dialogs->message(this, box);
 }
 
 void ShutdownWindow::setTrayTip(const QString& tip) {

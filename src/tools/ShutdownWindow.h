@@ -20,7 +20,8 @@ struct ShutdownHooks {
 };
 
 // The timed-shutdown window: choose a time of day or a delay, then the plan
-// runs hidden, counting down in the tray tip, and powers the machine off at 0.
+// runs hidden, counting down in the tray tip, and powers the machine off at 0
+// (a refusal ends the plan and is reported).
 // The countdown timer belongs to the window: closing it ends the plan.
 class ShutdownWindow : public QWidget {
     Q_OBJECT
@@ -42,6 +43,9 @@ class ShutdownWindow : public QWidget {
     void showCurrentTime();
     void setTrayTip(const QString& tip);
     void requestPowerOff();
+    // The system refused or could not power off: the plan ends, and the user
+    // is told why in this window, a message box and a tray tip.
+    void powerOffFailed(const QString& error);
 
     Services& services_;
     ShutdownPlan& plan_;

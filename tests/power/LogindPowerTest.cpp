@@ -132,9 +132,10 @@ std::optional<PowerOffOutcome> askPowerOff(Power& power, int timeoutMs = 10000) 
     return *outcome;
 }
 
-const QStringList kOneCall{QStringLiteral("PowerOff interactive=false")};
+// Interactive: polkit may ask the user for a password.
+const QStringList kOneCall{QStringLiteral("PowerOff interactive=true")};
 
-TEST(LogindPower, PowerOffReachesLogindOnTheSystemBusWithoutAskingForAPassword) {
+TEST(LogindPower, PowerOffReachesLogindOnTheSystemBusAndMayAskForAPassword) {
     FakeLogind logind(QStringLiteral("accept"));
     ASSERT_TRUE(logind.ready());
     LogindPower power;  // the system bus, as in production
@@ -208,11 +209,20 @@ TEST(TimedShutdownPowerOff, APlanReachingZeroAsksLogindOnce) {
     w.countdownTick();
     w.countdownTick();
     ASSERT_TRUE(test::waitUntil([&] { return !logind.calls().isEmpty(); }, 10000));
-    // Refused: later ticks do not ask again.
+    // Refused: the user is told, with logind's reason, and nothing asks again.
+    ASSERT_TRUE(test::waitUntil([&] { return !ts.dialogs->messages().isEmpty(); }, 10000));
+    const QString text = ts.dialogs->messages().first().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("定时关机失败，计算机未能关闭。")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("InteractiveAuthorizationRequired")))
+        << text.toStdString();
+    EXPECT_EQ(ts.tray->balloons.size(), 1);
+    EXPECT_FALSE(w.ui().倒计时->isActive());
     w.countdownTick();
     w.countdownTick();
     test::waitUntil([] { return false; }, 300);
     EXPECT_EQ(logind.calls(), kOneCall);
+    EXPECT_EQ(controller.plan().remaining, 0);
 }
 
 }  // namespace

@@ -266,13 +266,70 @@ TEST_F(ShutdownWindowTest, CountdownOfNinetySecondsWarnsInTheLastMinuteAndPowers
     EXPECT_EQ(ts.power->requests, 1);
     EXPECT_EQ(ts.tray->toolTip(), countdownTip(0));
     EXPECT_EQ(w.ui().倒计时_提示文本->text(), QStringLiteral("0秒"));
-    EXPECT_TRUE(w.ui().倒计时->isActive());  // the timer goes on until the machine goes down
-
-    // A refused or slow power-off is not asked for again.
+    // Nothing is left to count: the timer stops and the count never goes below 0.
+    EXPECT_FALSE(w.ui().倒计时->isActive());
     w.countdownTick();
     w.countdownTick();
     EXPECT_EQ(ts.power->requests, 1);
-    EXPECT_EQ(controller.plan().remaining, -2);
+    EXPECT_EQ(controller.plan().remaining, 0);
+    EXPECT_EQ(w.ui().倒计时_提示文本->text(), QStringLiteral("0秒"));
+    // Accepted: no failure is reported.
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(ts.dialogs->messages().isEmpty());
+    EXPECT_TRUE(ts.tray->balloons.isEmpty());
+}
+
+// The system refuses the power-off (no right to it, an inhibitor, another
+// session) or cannot be reached: the plan ends and the user is told why.
+TEST_F(ShutdownWindowTest, ARefusedPowerOffEndsThePlanAndSaysWhy) {
+    struct Case {
+        const char* what;
+        QString error;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"refused", QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: Permission denied"),
+         QStringLiteral("系统不允许本程序关机（没有权限，或有其他程序或用户阻止关机）")},
+        {"no logind", QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown: no login1"),
+         QStringLiteral("找不到系统的关机服务")},
+        {"no answer", QStringLiteral("org.freedesktop.DBus.Error.NoReply: timed out"),
+         QStringLiteral("系统没有回应关机请求")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ts.dialogs->clear();
+        ts.tray->balloons.clear();
+        ts.tray->setToolTip(kNormalTip);
+        ts.power->requests = 0;
+        ts.power->outcome = {false, c.error};
+        ShutdownWindow& w = open();
+        QPointer<QWidget> cancel(w.ui().取消计划);
+        startDelay(w, "0", "0", "2");
+        w.countdownTick();
+        w.countdownTick();
+        EXPECT_EQ(ts.power->requests, 1);
+        const QString reason = c.reason + QStringLiteral("\r\n（") + c.error + QStringLiteral("）");
+        ASSERT_TRUE(test::waitUntil([&] { return !ts.dialogs->messages().isEmpty(); }));
+        const MessageBoxRequest box = ts.dialogs->messages().first();
+        EXPECT_EQ(box.title, QStringLiteral("定时关机"));
+        EXPECT_EQ(box.text, QStringLiteral("定时关机失败，计算机未能关闭。\r\n原因：") + reason);
+        EXPECT_EQ(box.icon, MsgIcon::Warning);
+        EXPECT_EQ(ts.tray->balloons,
+                  QStringList{QStringLiteral("定时关机|计算机未能关闭：") + reason});
+        // The plan has ended: the normal tip, the window shows the outcome,
+        // nothing counts any more.
+        EXPECT_EQ(ts.tray->toolTip(), kNormalTip);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.ui().正在执行_分组框->title(), QStringLiteral("计划关机失败"));
+        EXPECT_EQ(w.ui().正在执行_提示文本_1->text(),
+                  QStringLiteral("·计算机未能关闭，本次计划已结束。"));
+        EXPECT_FALSE(w.ui().倒计时->isActive());
+        removeDeleted();
+        EXPECT_TRUE(cancel.isNull());
+        EXPECT_EQ(controller.plan().remaining, 0);
+        w.close();
+        removeDeleted();
+    }
 }
 
 TEST_F(ShutdownWindowTest, ShortPlanWarnsFromTheFirstTick) {
@@ -301,7 +358,11 @@ TEST_F(ShutdownWindowTest, PlanStartingAtZeroPowersOffOnItsFirstTickOnly) {
         w.ui().确定按钮->click();
         EXPECT_EQ(controller.plan().remaining, 0);
         EXPECT_EQ(ts.power->requests, 0);
+        // A full bar, not a busy one (a range of 0 to 0).
+        EXPECT_GT(w.ui().倒计时_进度条->maximum(), 0);
+        EXPECT_EQ(w.ui().倒计时_进度条->value(), w.ui().倒计时_进度条->maximum());
         w.countdownTick();
+        EXPECT_EQ(controller.plan().remaining, 0);
         EXPECT_EQ(ts.power->requests, 1);
         w.countdownTick();
         EXPECT_EQ(ts.power->requests, 1);
@@ -408,7 +469,7 @@ TEST_F(ShutdownWindowTest, RunningTimersRefreshTheClockAndCountDownToThePowerOff
         [&] { return w.ui().当前时间->text().endsWith(QStringLiteral("22:06:09")); }, 5000));
     startDelay(w, "0", "0", "2");
     ASSERT_TRUE(test::waitUntil([&] { return ts.power->requests == 1; }, 10000));
-    EXPECT_LE(controller.plan().remaining, 0);
+    EXPECT_EQ(controller.plan().remaining, 0);
 }
 
 }  // namespace
