@@ -40,7 +40,6 @@ AreaSelectWindow::AreaSelectWindow(Services& services, GifRecorderState& state, 
 }
 
 bool AreaSelectWindow::run() {
-    if (services_.tray) services_.tray->showBalloon(QString(), kAreaHint);
     QTimer::singleShot(kSnapshotDelayMs, this, &AreaSelectWindow::showFrozenScreen);
     if (!finished_) loop_.exec();
     hide();
@@ -61,10 +60,24 @@ void AreaSelectWindow::showFrozenScreen() {
     setFocus(Qt::OtherFocusReason);
 }
 
+QRect AreaSelectWindow::hintRect() const {
+    // Near the top, in the middle: the overlay covers the whole screen, the
+    // tray included, so the hint is drawn on it.
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, kAreaHint);
+    const QSize box = text + QSize(24, 12);
+    return QRect(QPoint((width() - box.width()) / 2, 40), box);
+}
+
 void AreaSelectWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (!snapshot_.isNull()) painter.drawImage(0, 0, snapshot_);
+    const QRect hint = hintRect();
+    painter.setPen(QColor(0x80, 0x60, 0x00));
+    painter.setBrush(QColor(0xff, 0xf5, 0xc0));
+    painter.drawRoundedRect(hint.adjusted(0, 0, -1, -1), 6, 6);
+    painter.setPen(Qt::black);
+    painter.drawText(hint, Qt::AlignCenter, kAreaHint);
     if (!drawn_) return;
     const QPoint topLeft = mapFromGlobal(QPoint(state_.left, state_.top));
     const QPoint corner = mapFromGlobal(QPoint(state_.right, state_.bottom));

@@ -9,8 +9,8 @@ struct Services;
 struct GifRecorderState;
 
 // The frozen-screen overlay on which the user drags the area to record. It
-// starts hidden, shows the hint balloon, and 100 ms later covers the screen
-// with a snapshot of it; Enter asks whether to start recording.
+// starts hidden and 100 ms later covers the screen with a snapshot of it,
+// the hint drawn on top; Enter asks whether to start recording.
 class AreaSelectWindow : public QWidget {
     Q_OBJECT
   public:
@@ -25,6 +25,8 @@ class AreaSelectWindow : public QWidget {
     const QImage& snapshot() const { return snapshot_; }
     // Whether a rectangle has been dragged on this overlay.
     bool hasRectangle() const { return drawn_; }
+    // Where the hint "提示：请按下鼠标拖拉，选择选区。" is drawn.
+    QRect hintRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -47,6 +47,10 @@ GifRecorderUi buildGifRecorderDesign(QWidget* window) {
     ui.标签1->setWordWrap(true);
     ui.标签4 = label(window, "标签4", {258, 120, 56, 32}, QStringLiteral("帧数：0"));
     ui.标签4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Beside the frame count: frames the encoder could not take in time.
+    ui.丢帧标签 = label(window, "丢帧标签", {100, 120, 112, 32}, QString());
+    ui.丢帧标签->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ui.丢帧标签->setVisible(false);
     ui.标签2 = label(window, "标签2", {217, 120, 32, 32}, QStringLiteral("热键事件"));
     ui.标签2->setVisible(false);
     ui.画板1 = unit<Canvas>(window, "画板1", {305, 87, 29, 24});

@@ -20,6 +20,9 @@ struct GifRecorderState {
     int dragging = 0;
     int paused = 0;
     int frames = 0;
+    // Frames taken while the encoder was still busy with earlier ones, and
+    // so left out of the recording.
+    int droppedFrames = 0;
     int hotkeyId = 0;
     // One for the whole run: begun at each recording start, cleared at each stop.
     GifFrameWriter encoder;

@@ -18,6 +18,7 @@ struct GifRecorderUi {
     QComboBox* 组合框1 = nullptr;  // milliseconds per frame
     QLabel* 标签1 = nullptr;       // hint
     QLabel* 标签4 = nullptr;       // frame count
+    QLabel* 丢帧标签 = nullptr;    // frames dropped (shown once there are any)
     QLabel* 标签2 = nullptr;       // hotkey receiver (hidden)
     Canvas* 画板1 = nullptr;       // frame canvas (hidden)
     QTimer* 时钟1 = nullptr;       // capture timer

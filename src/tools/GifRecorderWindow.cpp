@@ -24,6 +24,12 @@ const QString kPausedHint =
 const QString kResumedHint =
     QStringLiteral("\r\n  提示：现在为继续录制。按F11键可暂停录制。按[ 停止并保存 ]完成本次录制。");
 
+// Added to every hint when F11 cannot be used, and in a Wayland session.
+const QString kNoHotkeyNote =
+    QStringLiteral("\r\n 注意：F11键已被其他程序占用或无法使用，请用按钮暂停和保存。");
+const QString kWaylandNote =
+    QStringLiteral("\r\n 注意：Wayland桌面下，F11键和录制只涉及X11程序的窗口。");
+
 QString frameCountText(int frames) {
     return QStringLiteral("帧数：") + QString::number(frames);
 }
@@ -39,11 +45,11 @@ GifRecorderWindow::GifRecorderWindow(Services& services, GifRecorderState& state
     saveDialog_.setFilter(kGifSaveFilter);
     saveDialog_.setDefaultExtension(QStringLiteral("gif"));
 
-    ui_.标签1->setText(kIdleHint);
     if (services_.hotkeys) {
         state_.hotkeyId = services_.hotkeys->registerHotkey(kHotkeyF11);
         connect(services_.hotkeys.get(), &Hotkeys::triggered, this, &GifRecorderWindow::onHotkey);
     }
+    showHint(kIdleHint);
     connect(ui_.按钮1, &QPushButton::clicked, this, &GifRecorderWindow::onWholeScreen);
     connect(ui_.按钮2, &QPushButton::clicked, this, &GifRecorderWindow::onArea);
     connect(ui_.按钮3, &QPushButton::clicked, this, &GifRecorderWindow::onStopAndSave);
@@ -62,6 +68,18 @@ int GifRecorderWindow::readInterval(const QString& text) {
     if (value >= 2147483647.0) return 2147483647;
     if (value <= -2147483647.0) return -2147483647;
     return static_cast<int>(value);
+}
+
+void GifRecorderWindow::showHint(const QString& hint) {
+    QString text = hint;
+    if (state_.hotkeyId == 0) text += kNoHotkeyNote;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) text += kWaylandNote;
+    ui_.标签1->setText(text);
+}
+
+void GifRecorderWindow::showDroppedFrames() {
+    ui_.丢帧标签->setText(QStringLiteral("丢帧：") + QString::number(state_.droppedFrames));
+    ui_.丢帧标签->setVisible(state_.droppedFrames > 0);
 }
 
 void GifRecorderWindow::setRecordingButtons(bool recording) {
@@ -109,6 +127,8 @@ bool GifRecorderWindow::startRecording() {
     if (interval > 0) ui_.时钟1->start(interval);
     state_.paused = 0;
     state_.frames = 0;
+    state_.droppedFrames = 0;
+    showDroppedFrames();
     return true;
 }
 
@@ -121,7 +141,14 @@ void GifRecorderWindow::onCaptureTick() {
         whole ? services_.screen->grabScreen() : services_.screen->grabArea(area);
     const QImage frame = composeFrame(picture, canvasSize_, recorderPointer(),
                                       services_.screen->pointerPos() - origin);
-    if (state_.encoder.add(frame, kFrameDelayCs)) state_.frames += 1;
+    if (state_.encoder.add(frame, kFrameDelayCs)) {
+        state_.frames += 1;
+    } else if (state_.encoder.isBegun()) {
+        // The encoder is still busy with earlier frames: this one is left
+        // out, and the window says how many were.
+        state_.droppedFrames += 1;
+        showDroppedFrames();
+    }
 }
 
 void GifRecorderWindow::onHotkey(int id) {
@@ -131,11 +158,11 @@ void GifRecorderWindow::onHotkey(int id) {
         } else {
             setRecordingButtons(true);
             state_.paused = 1;
-            ui_.标签1->setText(kPausedHint);
+            showHint(kPausedHint);
             ui_.标签4->setText(frameCountText(state_.frames));
         }
     }
-    if (state_.paused == 0) ui_.标签1->setText(kResumedHint);
+    if (state_.paused == 0) showHint(kResumedHint);
 }
 
 void GifRecorderWindow::onStopAndSave() {
@@ -154,7 +181,7 @@ void GifRecorderWindow::onStopAndSave() {
     }
     state_.encoder.discard();
     ui_.标签4->setText(frameCountText(state_.frames));
-    ui_.标签1->setText(kStoppedHint);
+    showHint(kStoppedHint);
     setRecordingButtons(false);
     saving_ = false;
 }

@@ -12,7 +12,8 @@ namespace quorvi {
 struct Services;
 
 // Records the whole screen, or an area chosen on AreaSelectWindow, as an
-// animated GIF; F11 pauses and resumes; "停止并保存" writes the file.
+// animated GIF; F11 pauses and resumes; "停止并保存" writes the file. When F11
+// cannot be grabbed the hint says so and the buttons do the work.
 class GifRecorderWindow : public QWidget {
     Q_OBJECT
   public:
@@ -50,6 +51,10 @@ class GifRecorderWindow : public QWidget {
     enum class EncoderWait { Finished, Failed, Interrupted };
     EncoderWait waitForEncoder(QProgressDialog& progress);
     void setRecordingButtons(bool recording);
+    // `标签1` with `hint`, and a note when F11 cannot be used or the session
+    // is Wayland's.
+    void showHint(const QString& hint);
+    void showDroppedFrames();
 
     Services& services_;
     GifRecorderState& state_;

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "support/TestServices.h"
+#include "tools/AreaSelectWindow.h"
 #include "tools/GifFile.h"
 #include "tools/GifRecorderTool.h"
 
@@ -21,10 +23,22 @@ const QString kPausedHint =
 const QString kResumedHint =
     QStringLiteral("\r\n  提示：现在为继续录制。按F11键可暂停录制。按[ 停止并保存 ]完成本次录制。");
 
+// Offscreen there is no X server to grab F11 on (the x11 tests grab it for
+// real): this stands in for the hotkey service, granting F11 or not.
+class StandInHotkeys : public Hotkeys {
+  public:
+    int registerHotkey(int, int) override { return grant ? 7 : 0; }
+    void unregisterHotkey(int) override {}
+    bool grant = true;
+};
+
 struct Recorder : ::testing::Test {
     TestServices t;
+    std::shared_ptr<StandInHotkeys> hotkeys = std::make_shared<StandInHotkeys>();
     GifRecorderTool tool{t.services, nullptr};
     QTemporaryDir dir;
+
+    Recorder() { t.services.hotkeys = hotkeys; }
 
     GifRecorderWindow& open() {
         t.dialogs->answerMessage(MsgResult::Yes);
@@ -106,6 +120,89 @@ TEST_F(Recorder, WindowIsBuiltFromItsDesign) {
     for (int i = 0; i < ui.组合框1->count(); ++i) items << ui.组合框1->itemText(i);
     EXPECT_EQ(items, (QStringList{"1400", "1200", "1000", "800", "600", "400", "200"}));
     EXPECT_FALSE(ui.时钟1->isActive());
+}
+
+// F11 taken by another program, or no X server to grab it on: the hint says
+// so whatever it shows, and the buttons still record, pause-free, and save.
+// In a Wayland session it also says what F11 and the capture can reach.
+TEST_F(Recorder, HintSaysWhenF11CannotBeUsedAndInAWaylandSession) {
+    const QString noF11 =
+        QStringLiteral("\r\n 注意：F11键已被其他程序占用或无法使用，请用按钮暂停和保存。");
+    const QString wayland =
+        QStringLiteral("\r\n 注意：Wayland桌面下，F11键和录制只涉及X11程序的窗口。");
+    const QString idleHint = QStringLiteral("\r\n F11键：暂停或继续录制热键。");
+    const QString stoppedHint = QStringLiteral("\r\n 1、F11键：暂停或继续录制热键。");
+    const QByteArray waylandBefore = qgetenv("WAYLAND_DISPLAY");
+    struct Case {
+        const char* what;
+        bool granted;
+        bool waylandSession;
+        QString notes;
+    };
+    const Case cases[] = {
+        {"F11 grabbed, X11", true, false, {}},
+        {"F11 taken, X11", false, false, noF11},
+        {"F11 grabbed, Wayland", true, true, wayland},
+        {"F11 taken, Wayland", false, true, noF11 + wayland},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.waylandSession)
+            qputenv("WAYLAND_DISPLAY", "wayland-0");
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+        hotkeys->grant = c.granted;
+        GifRecorderWindow& w = open();
+        EXPECT_EQ(w.ui().标签1->text(), idleHint + c.notes);
+        record(w, 2);
+        EXPECT_TRUE(recording(w));
+        QString saved = dir.filePath(QStringLiteral("notes.gif"));
+        t.dialogs->answerFile(saved);
+        w.ui().按钮3->click();
+        EXPECT_EQ(decodeGif(saved).frames.size(), 2);
+        EXPECT_EQ(w.ui().标签1->text(), stoppedHint + c.notes);
+        EXPECT_TRUE(idle(w));
+        delete tool.window();
+        QFile::remove(saved);
+    }
+    if (waylandBefore.isNull())
+        qunsetenv("WAYLAND_DISPLAY");
+    else
+        qputenv("WAYLAND_DISPLAY", waylandBefore);
+}
+
+// Frames the encoder cannot take in time are counted and shown; every tick
+// is either in the file or in that count.
+TEST_F(Recorder, FramesDroppedForABusyEncoderAreCountedAndShown) {
+    GifRecorderWindow& w = open();
+    EXPECT_FALSE(w.ui().丢帧标签->isVisible());
+    // A busy screen (noise all over it), captured in a burst of ticks faster
+    // than any encoder.
+    const QSize screen = t.services.screen->size();
+    QImage noise(screen, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) line[x] = (seed = seed * 1664525u + 1013904223u);
+    }
+    QLabel busy(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    busy.setPixmap(QPixmap::fromImage(noise));
+    busy.setGeometry(QRect(QPoint(0, 0), screen));
+    busy.show();
+    ASSERT_TRUE(waitUntil([&] { return busy.isVisible(); }));
+    const int ticks = 40;
+    record(w, ticks);
+    const int dropped = tool.state().droppedFrames;
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(tool.state().frames + dropped, ticks);
+    EXPECT_TRUE(w.ui().丢帧标签->isVisible());
+    EXPECT_EQ(w.ui().丢帧标签->text(), QStringLiteral("丢帧：") + QString::number(dropped));
+    // A new recording starts its own count.
+    w.onStopAndSave();
+    busy.hide();
+    record(w, 1);
+    EXPECT_EQ(tool.state().droppedFrames, 0);
+    EXPECT_FALSE(w.ui().丢帧标签->isVisible());
 }
 
 TEST(GifRecorderInterval, ComboTextReadAsATruncatedNumber) {
@@ -295,14 +392,30 @@ TEST_F(Recorder, EnterOnTheOverlayUsesTheAreaLeftFromBefore) {
     };
 
     // No area yet: Enter only repeats the hint; the overlay stays until closed.
+    // The hint is drawn on the overlay itself, which covers the tray.
     bool stayed = false;
+    QImage shown;
+    QRect hint;
     drive([&](QWidget* overlay) {
+        waitUntil([&] { return overlay->isVisible() && overlay->width() > 1; });
+        shown = overlay->grab().toImage();
+        hint = static_cast<AreaSelectWindow*>(overlay)->hintRect();
         QTest::keyClick(overlay, Qt::Key_Return);
         stayed = overlay->isVisible();
         overlay->close();
     });
     w.onArea();
     EXPECT_TRUE(stayed);
+    EXPECT_TRUE(t.tray->balloons.isEmpty());
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(QRect(QPoint(0, 0), shown.size()).contains(hint));
+    // The frozen screen is black offscreen: the hint's box and its text are not.
+    int lit = 0, dark = 0;
+    for (int y = hint.top(); y <= hint.bottom(); ++y)
+        for (int x = hint.left(); x <= hint.right(); ++x)
+            (qGray(shown.pixel(x, y)) > 128 ? lit : dark) += 1;
+    EXPECT_GT(lit, hint.width() * hint.height() / 2) << "the box";
+    EXPECT_GT(dark, 20) << "the text";
     ASSERT_EQ(t.dialogs->messages().size(), 1);
     EXPECT_EQ(t.dialogs->messages()[0].text, QStringLiteral("提示：请按下鼠标拖拉，选择选区。"));
     EXPECT_FALSE(w.ui().时钟1->isActive());

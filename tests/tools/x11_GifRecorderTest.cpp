@@ -154,7 +154,8 @@ TEST_F(X11Recorder, AreaDraggedOnTheFrozenScreenIsRecorded) {
         ASSERT_TRUE(driven);
 
         EXPECT_EQ(overlaySnapshot.size(), QSize(1920, 1080));
-        EXPECT_TRUE(t.tray->balloons.contains(QStringLiteral("|提示：请按下鼠标拖拉，选择选区。")));
+        // The hint is drawn on the overlay, not in a tray balloon behind it.
+        EXPECT_TRUE(t.tray->balloons.isEmpty());
         EXPECT_EQ(tool.state().mode, QStringLiteral("选区录制"));
         EXPECT_EQ(tool.state().area(), QRect(100, 100, 320, 240));
         EXPECT_TRUE(w.ui().时钟1->isActive());
@@ -202,6 +203,28 @@ TEST_F(X11Recorder, F11FromTheKeyboardPausesAndResumes) {
     const DecodedGif gif = stopAndSave(w);
     EXPECT_EQ(gif.frames.size(), kept) << "only frames taken before the pause";
     EXPECT_EQ(w.ui().标签4->text(), QStringLiteral("帧数：") + QString::number(kept));
+}
+
+// Another program holds F11: the recorder says so in its hint, and its
+// buttons record and save as ever.
+TEST_F(X11Recorder, F11HeldByAnotherProgramIsToldAndTheButtonsStillWork) {
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const int f11 = XKeysymToKeycode(other, XK_F11);
+    XGrabKey(other, f11, AnyModifier, DefaultRootWindow(other), True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+    GifRecorderWindow& w = open();
+    EXPECT_EQ(tool.state().hotkeyId, 0);
+    EXPECT_TRUE(w.ui().标签1->text().contains(QStringLiteral("F11键已被其他程序占用")))
+        << w.ui().标签1->text().toStdString();
+    startWholeScreen(w, "200");
+    ASSERT_TRUE(waitUntil([&] { return tool.state().frames >= 2; }, 30000));
+    const DecodedGif gif = stopAndSave(w);
+    EXPECT_TRUE(gif.ok);
+    EXPECT_GE(gif.frames.size(), 2);
+    EXPECT_TRUE(w.ui().标签1->text().contains(QStringLiteral("F11键已被其他程序占用")));
+    XCloseDisplay(other);
 }
 
 TEST_F(X11Recorder, Interval400KeepsOneFramePerTick) {
