@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QtGlobal>
 #include <clocale>
 #include <cstdio>
@@ -45,9 +46,23 @@ bool prepareWebEngineEnvironment(int argc, char** argv) {
     // No background fetches of Chromium's own: the program talks only to the sites it shows.
     if (!hasFlag(flags, "--disable-background-networking"))
         flags += " --disable-background-networking --disable-component-update";
+    if (!debugging()) {
+        // A normal run prints nothing the user cannot act on: not the web
+        // engine's start-up report, not Chromium's own log, not the pages'
+        // script console. QUORVI_DEBUG=1 shows them all.
+        if (!flags.contains("--log-level")) flags += " --log-level=3";
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("qt.webenginecontext.info=false\n"
+                           "qt.webenginecontext.debug=false\n"
+                           "js=false\n"));
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
+}
+
+bool debugging() {
+    return qgetenv("QUORVI_DEBUG") == "1";
 }
 
 void prepareNumericLocale() {

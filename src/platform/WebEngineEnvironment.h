@@ -20,7 +20,11 @@ extern const char kSandboxRefusal[];
 // Must run before the QApplication is created, with the program's arguments:
 // settles the sandbox (see chooseSandbox) and shares GL contexts for the web
 // views. False when the program must end at once (the reason is on stderr).
+// Unless debugging, the engine's and the pages' diagnostics are not printed.
 bool prepareWebEngineEnvironment(int argc, char** argv);
+
+// QUORVI_DEBUG=1: diagnostics of the program's peers are printed.
+bool debugging();
 
 // After the QApplication exists: libmpv needs the C numeric locale.
 void prepareNumericLocale();

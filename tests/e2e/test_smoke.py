@@ -3,6 +3,7 @@ statistics page, and ends cleanly when asked."""
 
 import signal
 import sys
+import time
 import unittest
 
 import quorvi_e2e as e2e
@@ -25,6 +26,20 @@ class Smoke(unittest.TestCase):
         self.assertTrue(self.server.wait_for("/tongji.html"), self.server.paths)
         e2e.screenshot("main-window", wid)
         self.assertEqual(player.stop(signal.SIGTERM), 0, player.output())
+
+    def test_a_normal_run_prints_nothing_and_debugging_shows_the_engines_report(self):
+        for debug in (False, True):
+            with self.subTest(debug=debug):
+                player = e2e.Player(self.home, {"QUORVI_DEBUG": "1"} if debug else {})
+                player.window_id()
+                self.assertTrue(self.server.wait_for("/tongji.html"), self.server.paths)
+                time.sleep(2)  # the players' pictures and the statistics page are up
+                self.assertEqual(player.stop(signal.SIGTERM), 0)
+                out = player.output()
+                if debug:
+                    self.assertIn("qt.webenginecontext", out)
+                else:
+                    self.assertEqual(out, "", "printed on a normal run:\n" + out)
 
     def test_ends_cleanly_on_sigint(self):
         player = e2e.Player(self.home)

@@ -103,6 +103,9 @@ MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), 
     setOption("sub-auto", QStringLiteral("no"));
     setOption("audio-display", QStringLiteral("no"));
     setOption("hwdec", QStringLiteral("no"));
+    // No hardware decoding, so no interop with it either: probing for it
+    // (CUDA, VA-API) only prints complaints about missing drivers.
+    setOption("gpu-hwdec-interop", QStringLiteral("no"));
     setOption("idle", QStringLiteral("yes"));
     setOption("keep-open", QStringLiteral("no"));
     // A network stream starts only once a little of it is fetched, and its
