@@ -5,7 +5,9 @@
 namespace quorvi {
 
 // Everything the context menu and the tray menu can do. Each command runs the
-// handler its feature has wired, or does nothing while none is wired.
+// handler its feature has wired; MainWindow wires every one (a window shell
+// built alone, as in the shell's tests, leaves the features' commands
+// without a handler, and they do nothing).
 enum class MenuCommand {
     Play,
     Pause,

@@ -3,19 +3,17 @@
 namespace quorvi {
 
 namespace {
-// A movie file of the Flash replacement: the FLV player on a black
-// 320 × 240 stage, progressive download with a one-second buffer.
+// A movie file of the Flash replacement: the FLV player on a black stage,
+// progressive download with a one-second buffer, the picture smoothed when
+// scaled. (Its variables are flvurl, playkz, playvolume and playkj; its
+// functions qbfzt, flvbfzt, qbfzsj, qbfsj, qbfsjwb, qurl and huanchong.)
 constexpr char kMovie[] =
     "QUORVI-MOVIE 1\n"
     "# FLV player movie\n"
     "player: flv\n"
-    "stage: 320x240\n"
     "background: #000000\n"
-    "frame-rate: 60\n"
     "buffer-time: 1\n"
-    "smoothing: on\n"
-    "variables: flvurl playkz playvolume playkj\n"
-    "functions: qbfzt flvbfzt qbfzsj qbfsj qbfsjwb qurl huanchong\n";
+    "smoothing: on\n";
 }  // namespace
 
 QByteArray storedPlayerMovie() {

@@ -95,17 +95,6 @@ TEST(MenusTest, TrayMenuItemsInOrderAndSectionsShowTheWindowAfterwards) {
                                C::SectionFilms, C::ShowMain, C::SectionVideoSite, C::ShowMain}));
 }
 
-TEST(MenusTest, UnwiredCommandsDoNothing) {
-    MenuCommands commands;
-    EXPECT_FALSE(commands.wired(C::Play));
-    commands.run(C::Play);  // no handler: nothing happens
-    int runs = 0;
-    commands.on(C::Play, [&] { ++runs; });
-    EXPECT_TRUE(commands.wired(C::Play));
-    commands.run(C::Play);
-    EXPECT_EQ(runs, 1);
-}
-
 TEST(MenusTest, RightPressOverTheVideoAreaAndEveryTrayEventPopUpTheMenus) {
     MenusFixture f;
     f.window->resize(918, 470);

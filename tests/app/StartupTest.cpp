@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/StartupSequence.h"
+#include "app/WindowShell.h"
 #include "platform/ui/SizeLimiter.h"
 #include "support/TestServices.h"
 
@@ -52,6 +53,16 @@ TEST(StartupTest, MainWindowStartUpSetsTrayStateAndLimiterOnce) {
     ts.tray->setToolTip(QStringLiteral("changed"));
     w.startUp();  // a second call does nothing
     EXPECT_EQ(ts.tray->toolTip(), QStringLiteral("changed"));
+}
+
+// Every item of both menus does something in the program: each command has
+// its handler once MainWindow is built.
+TEST(StartupTest, MainWindowWiresEveryMenuCommand) {
+    test::TestServices ts;
+    GlobalState state;
+    MainWindow w(ts.services, state);
+    for (int c = static_cast<int>(MenuCommand::Play); c <= static_cast<int>(MenuCommand::Exit); ++c)
+        EXPECT_TRUE(w.shell().commands().wired(static_cast<MenuCommand>(c))) << "command " << c;
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <mpv/client.h>
+
 #include "controls/flash/FlashComponent.h"
 #include "controls/flash/MovieFile.h"
+#include "controls/flash/MpvFlvBackend.h"
+#include "controls/mpv/MpvCore.h"
+#include "playback/StoredPlayerMovie.h"
 
 using namespace quorvi;
 
@@ -20,6 +25,8 @@ class NullBackend : public FlvStreamBackend {
     void close() override { *calls << "close"; }
     void seek(double) override {}
     void setVolume(int) override {}
+    void setBufferTime(double seconds) override { *calls << "buffer " + QString::number(seconds); }
+    void setSmoothing(bool on) override { *calls << (on ? "smoothing on" : "smoothing off"); }
 };
 
 struct Fixture {
@@ -79,6 +86,33 @@ TEST(FlashComponentTest, LoadedMovieTakesVariablesAndAnswersCalls) {
     EXPECT_EQ(f.control.dispatch->get("AllowFullScreen").toString(), QStringLiteral("true"));
     EXPECT_EQ(f.control.dispatch->get("ReadyState").toInt(), 4);
     EXPECT_EQ(f.control.dispatch->call("GetVariable", {"flvurl"}).toString(), QString());
+}
+
+// The stored player movie's settings reach its stage and its stream: a black
+// background, one second of buffer, smoothing on.
+TEST(FlashComponentTest, TheStoredMoviesSettingsReachItsPlayer) {
+    Fixture f;
+    f.control.dispatch->put("Movie", f.write("RUvuPlay.Swf", storedPlayerMovie()));
+    EXPECT_EQ(f.control.dispatch->get("ReadyState").toInt(), 4);
+    EXPECT_EQ(f.calls, (QStringList{"buffer 1", "smoothing on"}));
+    EXPECT_EQ(f.control.widget->palette().color(QPalette::Window), QColor(Qt::black));
+
+    // And on libmpv: the wait before playback and the scaling filter.
+    auto core = std::make_shared<MpvCore>();
+    ASSERT_TRUE(core->isValid());
+    MpvFlvBackend backend(core);
+    const auto property = [&](const char* name) {
+        char* value = mpv_get_property_string(core->handle(), name);
+        const QString text = QString::fromUtf8(value ? value : "");
+        mpv_free(value);
+        return text;
+    };
+    backend.setBufferTime(1);
+    backend.setSmoothing(true);
+    EXPECT_EQ(property("cache-pause-wait").toDouble(), 1.0);
+    EXPECT_EQ(property("scale"), QStringLiteral("bilinear"));
+    backend.setSmoothing(false);
+    EXPECT_EQ(property("scale"), QStringLiteral("nearest"));
 }
 
 TEST(FlashComponentTest, InterfaceIsEmptyOnceTheStageIsGone) {

@@ -1,5 +1,6 @@
 #include "controls/flash/FlashComponent.h"
 
+#include <QColor>
 #include <QPalette>
 #include <QPointer>
 #include <QResizeEvent>
@@ -68,6 +69,19 @@ void FlashComponent::loadMovie(const QString& path) {
         }
     }
     if (!stage_.backend) return;
+    // The movie's settings reach its stage: the background, the stream's
+    // buffer (seconds) and the picture's smoothing.
+    const QColor background(file->values.value(QStringLiteral("background")));
+    if (background.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, background);
+        setPalette(p);
+    }
+    bool seconds = false;
+    const double bufferTime = file->values.value(QStringLiteral("buffer-time")).toDouble(&seconds);
+    if (seconds) stage_.backend->setBufferTime(bufferTime);
+    const QString smoothing = file->values.value(QStringLiteral("smoothing"));
+    if (!smoothing.isEmpty()) stage_.backend->setSmoothing(smoothing == QStringLiteral("on"));
     movie_ = std::make_unique<FlvMovie>(*stage_.backend);
     stage_.backend->setListener(movie_.get());
 }

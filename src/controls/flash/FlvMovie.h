@@ -23,6 +23,9 @@ class FlvStreamBackend {
     virtual void close() = 0;
     virtual void seek(double seconds) = 0;
     virtual void setVolume(int volume) = 0;  // 0-100
+    // The movie's settings: the stream's buffer and the picture's smoothing.
+    virtual void setBufferTime(double seconds) { (void)seconds; }
+    virtual void setSmoothing(bool on) { (void)on; }
 };
 
 // The FLV player movie: the small program that the Flash replacement runs.

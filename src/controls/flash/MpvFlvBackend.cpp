@@ -88,6 +88,14 @@ void MpvFlvBackend::setVolume(int volume) {
     core_->setVolume(volume);
 }
 
+void MpvFlvBackend::setBufferTime(double seconds) {
+    core_->setBufferTime(seconds);
+}
+
+void MpvFlvBackend::setSmoothing(bool on) {
+    core_->setSmoothing(on);
+}
+
 FlvStage makeMpvFlvStage(QWidget* stage) {
     auto core = std::make_shared<MpvCore>();
     auto* surface = new PlayerSurface(stage, core);

@@ -23,6 +23,8 @@ class MpvFlvBackend : public QObject, public FlvStreamBackend {
     void close() override;
     void seek(double seconds) override;
     void setVolume(int volume) override;
+    void setBufferTime(double seconds) override;
+    void setSmoothing(bool on) override;
 
   private:
     void status(const char* code);

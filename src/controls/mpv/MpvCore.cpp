@@ -1,5 +1,7 @@
 #include "controls/mpv/MpvCore.h"
 
+#include <algorithm>
+
 #include <mpv/client.h>
 
 #include <QGuiApplication>
@@ -342,6 +344,16 @@ void MpvCore::setVolume(int volume) {
 
 void MpvCore::setStretch(bool stretch) {
     setPropertyString("keepaspect", stretch ? QStringLiteral("no") : QStringLiteral("yes"));
+}
+
+void MpvCore::setBufferTime(double seconds) {
+    setPropertyString("cache-pause-wait", QString::number(std::max(0.0, seconds)));
+}
+
+void MpvCore::setSmoothing(bool on) {
+    const QString filter = on ? QStringLiteral("bilinear") : QStringLiteral("nearest");
+    setPropertyString("scale", filter);
+    setPropertyString("dscale", filter);
 }
 
 }  // namespace quorvi

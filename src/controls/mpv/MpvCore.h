@@ -44,6 +44,12 @@ class MpvCore : public QObject {
     void setVolume(int volume);
     // false keeps the picture's aspect ratio inside the widget.
     void setStretch(bool stretch);
+    // Seconds of a network stream fetched before playback starts, and again
+    // after the stream ran dry.
+    void setBufferTime(double seconds);
+    // Smoothing on: a scaled picture is filtered (bilinear); off: its pixels
+    // are repeated (nearest).
+    void setSmoothing(bool on);
 
     // The last values libmpv reported (0 / false when nothing is loaded).
     bool isLoaded() const { return loaded_; }
