@@ -29,7 +29,9 @@ class DemoSiteMedia : public ::testing::Test {
     }
     void SetUp() override {
         if (!site_ || !site_->isRunning())
-            GTEST_SKIP() << "demo site unavailable: " << DemoSite::generationError().toStdString();
+            FAIL() << "the demo site is unavailable (its media need ffmpeg, Debian package ffmpeg, "
+                      "installed by scripts/setup): "
+                   << DemoSite::generationError().toStdString();
     }
     static DemoSite* site_;
 };

@@ -21,7 +21,9 @@ using test::MediaServer;
 using test::waitUntil;
 
 TEST(InstalledPlayers, QvodControlPlaysThroughTheInstalledModule) {
-    if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+    if (!MediaServer::instance().ok())
+        FAIL() << "no test media: making it needs ffmpeg (Debian package ffmpeg, installed by "
+                  "scripts/setup)";
     test::testPlayerOptions();
     auto registry = test::installedComponents();
     ASSERT_TRUE(registry->isRegistered(kQvodPlayerClsid));
@@ -72,7 +74,9 @@ TEST(InstalledPlayers, WithoutTheModuleThePlayerIsNotInstalled) {
 }
 
 TEST(InstalledPlayers, MediaPlayerByItsClsid) {
-    if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+    if (!MediaServer::instance().ok())
+        FAIL() << "no test media: making it needs ffmpeg (Debian package ffmpeg, installed by "
+                  "scripts/setup)";
     test::testPlayerOptions();
     ComponentRegistry registry;
     registerBuiltinComponents(registry);

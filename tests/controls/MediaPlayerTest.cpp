@@ -17,7 +17,9 @@ using Events = std::vector<std::string>;
 class MediaPlayer : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+        if (!MediaServer::instance().ok())
+            FAIL() << "no test media: making it needs ffmpeg (Debian package ffmpeg, installed by "
+                      "scripts/setup)";
     }
     static QString url(const char* path) {
         return MediaServer::instance().url(QString::fromLatin1(path));

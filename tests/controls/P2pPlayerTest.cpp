@@ -21,7 +21,9 @@ using test::waitUntil;
 class P2pPlayerModule : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+        if (!MediaServer::instance().ok())
+            FAIL() << "no test media: making it needs ffmpeg (Debian package ffmpeg, installed by "
+                      "scripts/setup)";
         test::testPlayerOptions();  // no sound device
         ASSERT_TRUE(test::loadP2pModule(library_, module_));
         host_ = std::make_unique<QWidget>();

@@ -24,7 +24,9 @@ using test::showsPicture;
 using test::waitUntil;
 
 TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
-    if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+    if (!MediaServer::instance().ok())
+        FAIL() << "no test media: making it needs ffmpeg (Debian package ffmpeg, installed by "
+                  "scripts/setup)";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QWidget window;
     window.setWindowTitle(QStringLiteral("QUORVI engines"));
@@ -88,7 +90,9 @@ TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
 // A host created parked (as the program creates the P2P host) gets its
 // picture once it is moved into place, even with the medium opened at once.
 TEST(VideoPicture, AHostCreatedParkedShowsThePictureWhenMovedIn) {
-    if (!MediaServer::instance().ok()) GTEST_SKIP() << "no ffmpeg media or server";
+    if (!MediaServer::instance().ok())
+        FAIL() << "no test media: making it needs ffmpeg (Debian package ffmpeg, installed by "
+                  "scripts/setup)";
     QWidget window;
     window.setGeometry(40, 40, 500, 360);
     auto* host = new QWidget(&window);

@@ -105,7 +105,9 @@ TEST_F(EnginesIntegrationTest, StreamProgrammePlaysThenBufferingTextKeepsComing)
 }
 
 TEST_F(EnginesIntegrationTest, HdProgrammeReachesPlayingWithItsName) {
-    if (!components->isRegistered(kShockwaveFlashClsid)) GTEST_SKIP() << "Flash module not built";
+    if (!components->isRegistered(kShockwaveFlashClsid))
+        FAIL()
+            << "the Flash player module is missing from bin/controls (build target quorvi_flash)";
     ui.当前播放状态->start(10);
     ui.实时时钟->start(1000);
     const QString name = QStringLiteral("CCTV-1 综合高清");
@@ -120,7 +122,9 @@ TEST_F(EnginesIntegrationTest, HdProgrammeReachesPlayingWithItsName) {
 }
 
 TEST_F(EnginesIntegrationTest, FilmShowsDownloadAndPlayingTextWithTimes) {
-    if (!components->isRegistered(kQvodPlayerClsid)) GTEST_SKIP() << "P2P module not built";
+    if (!components->isRegistered(kQvodPlayerClsid))
+        FAIL() << "the P2P player module is missing from bin/controls (build target quorvi_p2p, "
+                  "needs libtorrent-rasterbar-dev)";
     const QString name = QStringLiteral("风暴来临");
     programme(ui.节目列表框电影, name, site_->url("/media/film/storm.mp4"));
     playback->activation().activate(ProgrammeActivation::Films);
@@ -142,7 +146,9 @@ TEST_F(EnginesIntegrationTest, FilmShowsDownloadAndPlayingTextWithTimes) {
 }
 
 TEST_F(EnginesIntegrationTest, LocalFilePlaysInTheP2pPlayer) {
-    if (!components->isRegistered(kQvodPlayerClsid)) GTEST_SKIP() << "P2P module not built";
+    if (!components->isRegistered(kQvodPlayerClsid))
+        FAIL() << "the P2P player module is missing from bin/controls (build target quorvi_p2p, "
+                  "needs libtorrent-rasterbar-dev)";
     const QString file = DemoSite::generatedRoot() + "/media/film/storm.mp4";
     ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     ts.dialogs->answerFile(file);

@@ -66,7 +66,8 @@ TEST(PlaybackPicture, StreamAndFilmPlayInTheVideoArea) {
                    "playback_stream.png");
 
     if (!components->isRegistered(QStringLiteral("{F3D0D36F-23F8-4682-A195-74C92B03D4AF}")))
-        GTEST_SKIP() << "P2P module not built";
+        FAIL() << "the P2P player module is missing from bin/controls (build target quorvi_p2p, "
+                  "needs libtorrent-rasterbar-dev)";
     programme(ui.节目列表框电影, QStringLiteral("风暴来临"), site.url("/media/film/storm.mp4"));
     w.playback().activation().activate(ProgrammeActivation::Films);
     EXPECT_TRUE(waitUntil(
