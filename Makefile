@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_DIR ?= $(HOME)/.cache/quorvi-ccache
 
-.PHONY: all setup configure build run test test-asan test-asan-only bench site format clean
+.PHONY: all setup configure build run test test-asan test-asan-only bench site docs format clean
 
 all: build
 
@@ -43,6 +43,12 @@ bench:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	@if [ -x bench/run ]; then bench/run build-release; else echo "no benchmarks yet"; fi
+
+# The layer picture of docs/architecture.md, drawn from its text source.
+docs: docs/layers.svg
+
+docs/layers.svg: docs/layers.dot
+	dot -Tsvg $< -o $@
 
 format:
 	find src tests bench site -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
