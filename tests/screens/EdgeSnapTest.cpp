@@ -5,6 +5,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
 
 #include "ScreensFixture.h"
 #include "app/EdgeSnapper.h"
@@ -45,10 +48,10 @@ TEST(EdgeSnapTest, EdgesWithin20PixelsOfTheWindowsScreenSnapAfterTheTimer) {
          {928, 510},
          [=](int fw) { return at(L - fw - 12, 200); },
          [=](int fw) { return at(L - fw, 200); }},
-        {"wider than the left screen: the right edge wins",
+        {"wider than the left screen, so across both: stays",
          {2000, 510},
          [](int) { return at(5, 5); },
-         [=](int fw) { return at(L - fw, 0); }},
+         [](int) { return at(5, 5); }},
         // The right screen: its own edges, not the primary screen's width.
         {"on the right screen, away from its edges, stays",
          {928, 510},

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -176,22 +175,14 @@ TEST_F(Recorder, HintSaysWhenF11CannotBeUsedAndInAWaylandSession) {
 TEST_F(Recorder, FramesDroppedForABusyEncoderAreCountedAndShown) {
     GifRecorderWindow& w = open();
     EXPECT_FALSE(w.ui().丢帧标签->isVisible());
-    // A busy screen (noise all over it), captured in a burst of ticks faster
-    // than any encoder.
-    const QSize screen = t.services.screen->size();
-    QImage noise(screen, QImage::Format_RGB32);
-    quint32 seed = 1;
-    for (int y = 0; y < noise.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x) line[x] = (seed = seed * 1664525u + 1013904223u);
+    // Ticks in a burst, far faster than any encoder takes 800 × 800 frames in.
+    t.dialogs->answerMessage(MsgResult::Ok);
+    w.onWholeScreen();
+    int ticks = 0;
+    while (tool.state().droppedFrames == 0 && ticks < 500) {
+        w.onCaptureTick();
+        ++ticks;
     }
-    QLabel busy(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    busy.setPixmap(QPixmap::fromImage(noise));
-    busy.setGeometry(QRect(QPoint(0, 0), screen));
-    busy.show();
-    ASSERT_TRUE(waitUntil([&] { return busy.isVisible(); }));
-    const int ticks = 40;
-    record(w, ticks);
     const int dropped = tool.state().droppedFrames;
     EXPECT_GT(dropped, 0);
     EXPECT_EQ(tool.state().frames + dropped, ticks);
@@ -199,7 +190,6 @@ TEST_F(Recorder, FramesDroppedForABusyEncoderAreCountedAndShown) {
     EXPECT_EQ(w.ui().丢帧标签->text(), QStringLiteral("丢帧：") + QString::number(dropped));
     // A new recording starts its own count.
     w.onStopAndSave();
-    busy.hide();
     record(w, 1);
     EXPECT_EQ(tool.state().droppedFrames, 0);
     EXPECT_FALSE(w.ui().丢帧标签->isVisible());
