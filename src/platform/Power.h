@@ -23,8 +23,9 @@ class Power {
 };
 
 // Power-off through systemd-logind: org.freedesktop.login1.Manager.PowerOff
-// over the system D-Bus, not interactive (no authentication prompt). The
-// reply is awaited asynchronously and for at most `timeoutMs`.
+// over the system D-Bus, interactive, so that polkit may ask the user to
+// authenticate. The reply is awaited asynchronously and for at most
+// `timeoutMs` (the program gives it two minutes, time to answer a prompt).
 class LogindPower : public QObject, public Power {
     Q_OBJECT
   public:
