@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 
 #include "ShellFixture.h"
 #include "app/EdgeSnapper.h"
@@ -29,8 +30,11 @@ TEST(EdgeSnapOneScreenTest, AWindowWiderThanTheScreenSnapsToItsRightEdge) {
     ASSERT_TRUE(test::waitUntil([&] { return timer->isActive(); }));
     f.shell->snapper().tick();
     const int frameWidth = f.window->frameGeometry().width();
+    const int want = screen.right() + 1 - frameWidth;
+    // (The offscreen window system may shift a window hanging off the
+    // screen's left edge by its 2-pixel frame.)
     EXPECT_TRUE(test::waitUntil([&] {
-        return f.window->pos() == QPoint(screen.right() + 1 - frameWidth, 0);
+        return f.window->pos().y() == 0 && std::abs(f.window->pos().x() - want) <= 2;
     })) << f.window->pos().x() << "," << f.window->pos().y();
 }
 
