@@ -139,10 +139,9 @@ TEST_F(MainWindowDesign, ALongStatusTextShowsItsBeginning) {
         label->setText(text);
         EXPECT_EQ(label->text(), text);
         EXPECT_EQ(label->cursorPosition(), 0);
-        // The text's first character is drawn at the label's left, not
+        // The text's first character is drawn at the label's left edge, not
         // scrolled out of it.
-        EXPECT_GE(label->cursorRect().center().x(), 0);
-        EXPECT_LT(label->cursorRect().center().x(), 10);
+        EXPECT_LE(label->cursorPositionAt(QPoint(3, label->height() / 2)), 1);
     }
 }
 
