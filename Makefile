@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_DIR ?= $(HOME)/.cache/quorvi-ccache
+# Debug builds name their folder in the debug information; leaving it out of
+# the cache key lets a fresh clone in another folder reuse the cache.
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all setup configure build run test test-asan test-asan-only bench site docs format clean
 
