@@ -106,6 +106,8 @@ class Player:
     def __init__(self, config_home, extra_env=None, cwd=None):
         env = dict(os.environ)
         env["XDG_CONFIG_HOME"] = config_home
+        # The user's library and downloads stay inside the private home too.
+        env["XDG_DATA_HOME"] = str(pathlib.Path(config_home, "data"))
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra_env or {})
         # The web engine's sandbox cannot run as root: then it is asked off.

@@ -4,11 +4,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include "platform/WebEngineEnvironment.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The user's data (library, downloads) of this run in a folder of its own.
+    QTemporaryDir dataHome;
+    if (dataHome.isValid()) qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     // The web engine's sandbox cannot run as root (CI runs tests as root): ask
     // for it to go off, as a user would have to.
     if (::geteuid() == 0) qputenv("QUORVI_NO_SANDBOX", "1");

@@ -1,0 +1,283 @@
+#include "library/LibraryStore.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace quorvi {
+
+namespace {
+
+QAtomicInteger<int> connectionCount;
+
+// Positions kept at most: the least recently saved go first.
+constexpr int kPositionsKept = 500;
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS favourites ("
+    " section INTEGER NOT NULL, link TEXT NOT NULL, name TEXT NOT NULL,"
+    " added INTEGER NOT NULL, PRIMARY KEY (section, link))",
+    "CREATE TABLE IF NOT EXISTS history ("
+    " section INTEGER NOT NULL, link TEXT NOT NULL, name TEXT NOT NULL,"
+    " played INTEGER NOT NULL, PRIMARY KEY (section, link))",
+    "CREATE TABLE IF NOT EXISTS positions ("
+    " link TEXT PRIMARY KEY NOT NULL, seconds INTEGER NOT NULL, saved INTEGER NOT NULL)",
+};
+
+// Runs one statement with its values bound in order.
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) {
+    if (!q.prepare(sql)) return false;
+    for (const QVariant& v : values) q.addBindValue(v);
+    return q.exec();
+}
+
+std::vector<LibraryEntry> entries(QSqlQuery& q) {
+    std::vector<LibraryEntry> out;
+    while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+// A transaction of several statements: all of them or none.
+class Transaction {
+  public:
+    explicit Transaction(QSqlDatabase db) : db_(std::move(db)) { open_ = db_.transaction(); }
+    ~Transaction() {
+        if (open_) db_.rollback();
+    }
+    bool commit() {
+        if (!open_) return false;
+        open_ = false;
+        return db_.commit();
+    }
+    bool isOpen() const { return open_; }
+
+  private:
+    QSqlDatabase db_;
+    bool open_ = false;
+};
+
+}  // namespace
+
+QString LibraryStore::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/quorvi/library.db");
+}
+
+LibraryStore::LibraryStore(const QString& path)
+    : path_(path.isEmpty() ? defaultPath() : path),
+      connection_(QStringLiteral("quorvi-library-%1").arg(++connectionCount)) {
+    OpenResult result = openFile();
+    if (result == OpenResult::Damaged || result == OpenResult::Newer) {
+        setFileAside(result == OpenResult::Damaged ? QStringLiteral("damaged")
+                                                   : QStringLiteral("newer"));
+        if (!setAside_.isEmpty()) {
+            notice_ =
+                (result == OpenResult::Damaged
+                     ? QStringLiteral("收藏和观看记录文件已损坏，已移到：\r\n")
+                     : QStringLiteral("收藏和观看记录文件来自更新版本的QUORVI，已移到：\r\n")) +
+                QDir::toNativeSeparators(setAside_) + QStringLiteral("\r\n新的记录从现在开始。");
+            result = openFile();
+        } else {
+            result = OpenResult::Unusable;
+        }
+    }
+    if (result != OpenResult::Ok) {
+        notice_ = QStringLiteral("无法使用收藏和观看记录文件：\r\n") +
+                  QDir::toNativeSeparators(path_) + QStringLiteral("\r\n本次运行的记录不会保存。");
+        openInMemory();
+    }
+}
+
+LibraryStore::~LibraryStore() {
+    closeConnection();
+}
+
+void LibraryStore::closeConnection() {
+    if (!QSqlDatabase::contains(connection_)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+LibraryStore::OpenResult LibraryStore::openFile() {
+    closeConnection();
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return OpenResult::Unusable;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        db.setDatabaseName(path_);
+        // Another start of the program may be writing at the same moment.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) return OpenResult::Unusable;
+        QSqlQuery q(db);
+        // The first read of the file: a file that is not a database fails here.
+        if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) {
+            return q.lastError().nativeErrorCode() == QLatin1String("5")  // busy
+                       ? OpenResult::Unusable
+                       : OpenResult::Damaged;
+        }
+        const int version = q.value(0).toInt();
+        if (version > kSchemaVersion) return OpenResult::Newer;
+        if (!run(q, QStringLiteral("PRAGMA quick_check")) || !q.next() ||
+            q.value(0).toString() != QLatin1String("ok"))
+            return OpenResult::Damaged;
+        if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL"))) return OpenResult::Damaged;
+        // With the WAL journal a commit survives the end of the process at
+        // any moment; only a power loss may take the last commits.
+        run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    if (!createSchema()) return OpenResult::Damaged;
+    return OpenResult::Ok;
+}
+
+bool LibraryStore::createSchema() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    Transaction t(db);
+    if (!t.isOpen()) return false;
+    QSqlQuery q(db);
+    for (const char* statement : kSchema)
+        if (!run(q, QString::fromLatin1(statement))) return false;
+    if (!run(q, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))) return false;
+    return t.commit();
+}
+
+void LibraryStore::setFileAside(const QString& why) {
+    closeConnection();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString target = path_ + QLatin1Char('.') + why + QLatin1Char('-') + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path_ + QLatin1Char('.') + why + QLatin1Char('-') + stamp + QLatin1Char('-') +
+                 QString::number(n);
+    if (!QFile::rename(path_, target)) return;
+    // The journal belongs to the file set aside; left here, it would be
+    // applied to the fresh one.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString journal = path_ + QLatin1String(suffix);
+        if (QFileInfo::exists(journal) && !QFile::rename(journal, target + QLatin1String(suffix)))
+            QFile::remove(journal);
+    }
+    setAside_ = target;
+}
+
+void LibraryStore::openInMemory() {
+    closeConnection();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open();
+    }
+    createSchema();
+}
+
+std::vector<LibraryEntry> LibraryStore::favourites(int section) const {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    run(q, QStringLiteral("SELECT name, link FROM favourites WHERE section = ? ORDER BY added"),
+        {section});
+    return entries(q);
+}
+
+bool LibraryStore::isFavourite(int section, const QString& link) const {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    return run(q, QStringLiteral("SELECT 1 FROM favourites WHERE section = ? AND link = ?"),
+               {section, link}) &&
+           q.next();
+}
+
+bool LibraryStore::addFavourite(int section, const LibraryEntry& entry) {
+    return addFavourites(section, {entry});
+}
+
+bool LibraryStore::addFavourites(int section, const std::vector<LibraryEntry>& entries) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    Transaction t(db);
+    QSqlQuery q(db);
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO favourites (section, link, name, added) VALUES "
+                           "(?, ?, ?, (SELECT COALESCE(MAX(added), 0) + 1 FROM favourites)) "
+                           "ON CONFLICT (section, link) DO UPDATE SET name = excluded.name")))
+        return false;
+    for (const LibraryEntry& entry : entries) {
+        q.addBindValue(section);
+        q.addBindValue(entry.link);
+        q.addBindValue(entry.name);
+        if (!q.exec()) return false;
+    }
+    return t.commit();
+}
+
+bool LibraryStore::removeFavourite(int section, const QString& link) {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    return run(q, QStringLiteral("DELETE FROM favourites WHERE section = ? AND link = ?"),
+               {section, link});
+}
+
+std::vector<LibraryEntry> LibraryStore::history(int section) const {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    run(q,
+        QStringLiteral("SELECT name, link FROM history WHERE section = ? "
+                       "ORDER BY played DESC LIMIT %1")
+            .arg(kHistoryLength),
+        {section});
+    return entries(q);
+}
+
+bool LibraryStore::recordPlayed(int section, const LibraryEntry& entry) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    Transaction t(db);
+    QSqlQuery q(db);
+    if (!run(q,
+             QStringLiteral("INSERT INTO history (section, link, name, played) VALUES "
+                            "(?, ?, ?, (SELECT COALESCE(MAX(played), 0) + 1 FROM history)) "
+                            "ON CONFLICT (section, link) DO UPDATE SET "
+                            "name = excluded.name, played = excluded.played"),
+             {section, entry.link, entry.name}))
+        return false;
+    if (!run(q,
+             QStringLiteral("DELETE FROM history WHERE section = ? AND link NOT IN "
+                            "(SELECT link FROM history WHERE section = ? "
+                            "ORDER BY played DESC LIMIT %1)")
+                 .arg(kHistoryLength),
+             {section, section}))
+        return false;
+    return t.commit();
+}
+
+std::optional<int> LibraryStore::position(const QString& link) const {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (run(q, QStringLiteral("SELECT seconds FROM positions WHERE link = ?"), {link}) && q.next())
+        return q.value(0).toInt();
+    return std::nullopt;
+}
+
+bool LibraryStore::savePosition(const QString& link, int seconds) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    Transaction t(db);
+    QSqlQuery q(db);
+    if (!run(q,
+             QStringLiteral("INSERT INTO positions (link, seconds, saved) VALUES "
+                            "(?, ?, (SELECT COALESCE(MAX(saved), 0) + 1 FROM positions)) "
+                            "ON CONFLICT (link) DO UPDATE SET "
+                            "seconds = excluded.seconds, saved = excluded.saved"),
+             {link, seconds}))
+        return false;
+    if (!run(q, QStringLiteral("DELETE FROM positions WHERE link NOT IN "
+                               "(SELECT link FROM positions ORDER BY saved DESC LIMIT %1)")
+                    .arg(kPositionsKept)))
+        return false;
+    return t.commit();
+}
+
+bool LibraryStore::clearPosition(const QString& link) {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    return run(q, QStringLiteral("DELETE FROM positions WHERE link = ?"), {link});
+}
+
+}  // namespace quorvi
