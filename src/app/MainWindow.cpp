@@ -4,6 +4,7 @@
 
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
+#include "app/LibraryFeatures.h"
 #include "app/PlaybackUnitsFromUi.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
@@ -86,11 +87,18 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     menu.on(MenuCommand::Pause, [this] { playback_->transport().Pause(); });
     menu.on(MenuCommand::Stop, [this] { playback_->transport().Stop(); });
     menu.on(MenuCommand::OpenLocalFile, [this] { playback_->localFiles().OpenLocalFile(); });
+    library_ = std::make_unique<LibraryFeatures>(
+        LibraryFeatures::Parts{ui_, state_, *services_.dialogs, *catalogue_, *playback_,
+                               shell_->modes(), shell_->menus()});
     keepUnknownSchemesInside(ui_.超文本浏览框1->page());
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The library goes first: it keeps the film's position and leaves the
+    // catalogue and the players it is wired to.
+    library_.reset();
+}
 
 void MainWindow::startUp() {
     if (startedUp_) return;
@@ -101,6 +109,7 @@ void MainWindow::startUp() {
     // the cover over the video area goes back on top, so that a playing
     // programme still gets the context menu, full screen and dragging.
     ui_.遮掩标签->raise();
+    library_->startUp();
 }
 
 ComponentFactory MainWindow::mediaPlayerFactory() const {
@@ -122,8 +131,10 @@ void MainWindow::openVideoSite() {
 // The video-site viewer's hand-over: the player window is opened when needed
 // and reused when open.
 void MainWindow::playInPlayerWindow(const QString& address, const QString& title) {
-    if (!playerWindow_)
+    if (!playerWindow_) {
         playerWindow_ = new PlayerWindow(mediaPlayerFactory(), services_.settings.siteBase);
+        library_->attachPlayerWindow(playerWindow_);
+    }
     playerWindow_->show();
     playerWindow_->play(address);
     playerWindow_->setWindowTitle(title);

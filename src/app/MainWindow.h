@@ -19,6 +19,7 @@ class Playback;
 class SectionButtons;
 class ShutdownController;
 class GifRecorderTool;
+class LibraryFeatures;
 class WindowShell;
 
 // The main window: builds its design, hands each feature controller the units
@@ -50,6 +51,8 @@ class MainWindow : public QWidget {
     GifRecorderTool& gifRecorder() { return *gifRecorder_; }
     // Engines, activation, status display, transport, P2P monitor, local files.
     Playback& playback() { return *playback_; }
+    // Favourites, history, resume positions and the player keys.
+    LibraryFeatures& library() { return *library_; }
 
   private:
     class Startup;
@@ -66,6 +69,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Playback> playback_;
+    std::unique_ptr<LibraryFeatures> library_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedUp_ = false;

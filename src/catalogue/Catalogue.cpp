@@ -45,11 +45,11 @@ Catalogue::Catalogue(const CatalogueUnits& units, const QString& siteBase, Dialo
         connect(box, &QListWidget::itemSelectionChanged, this,
                 [this, s, box] { chooseCategory(s, selectedPosition(box)); });
         connect(box, &QListWidget::itemDoubleClicked, this,
-                [this, s] { loader_->loadCategory(s); });
+                [this, s](QListWidgetItem* item) { openCategory(s, item); });
         connect(units_.enumerateButtons[i], &QPushButton::clicked, this,
                 [this, s] { loader_->enumerate(s); });
     }
-    connect(units_.refreshButton, &QPushButton::clicked, this, [this] { loader_->refresh(); });
+    connect(units_.refreshButton, &QPushButton::clicked, this, &Catalogue::refresh);
     connect(units_.searchButton, &QPushButton::clicked, this, [this] { search_->run(); });
 }
 
@@ -58,6 +58,32 @@ Catalogue::~Catalogue() = default;
 void Catalogue::chooseCategory(Section section, int position) {
     if (const auto address = categoryAddress(section, position, siteBase_))
         units_.addressBox->setText(*address);
+}
+
+void Catalogue::addRowFiller(RowFiller filler) {
+    fillers_.push_back(std::move(filler));
+}
+
+void Catalogue::fillProgrammes(Section section, std::vector<CatalogueEntry> entries) {
+    loader_->dropWalks(section);
+    programmeList(section).fill(std::move(entries));
+}
+
+void Catalogue::openCategory(Section section, const QListWidgetItem* item) {
+    for (const RowFiller& filler : fillers_)
+        if (filler(section, item)) return;
+    loader_->loadCategory(section);
+}
+
+void Catalogue::refresh() {
+    for (Section s : {Section::HdTv, Section::Films, Section::StreamTv}) {
+        if (!programmeList(s).isShown()) continue;
+        const QListWidgetItem* item = units_.categoryLists[size_t(sectionIndex(s))]->currentItem();
+        bool filled = false;
+        for (const RowFiller& filler : fillers_)
+            if ((filled = filler(s, item))) break;
+        if (!filled) loader_->enumerate(s);
+    }
 }
 
 ProgrammeList& Catalogue::programmeList(Section section) {

@@ -1,18 +1,22 @@
 #pragma once
 #include <QObject>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "catalogue/Section.h"
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTreeView;
 class QWidget;
 
 namespace quorvi {
 
+struct CatalogueEntry;
 class CatalogueLoader;
 class Dialogs;
 class ProgrammeList;
@@ -46,6 +50,19 @@ class Catalogue : public QObject {
     // Category chosen in a section's list (position -1: none).
     void chooseCategory(Section section, int position);
 
+    // Rows added to a category list after the designed categories are no
+    // pages of the site: their owner fills the programme list itself on a
+    // double-click and on "刷新", and answers true for a row it owns.
+    using RowFiller = std::function<bool(Section, const QListWidgetItem*)>;
+    void addRowFiller(RowFiller filler);
+    // Fills a section's programme list with programmes that come from
+    // elsewhere than a page; walks of a page load still due for the section
+    // are dropped, so they do not replace these rows.
+    void fillProgrammes(Section section, std::vector<CatalogueEntry> entries);
+    // Double-click on a category row, and "刷新".
+    void openCategory(Section section, const QListWidgetItem* item);
+    void refresh();
+
     WebBrowser& browser() { return *browser_; }
     CatalogueLoader& loader() { return *loader_; }
     ProgrammeSearch& search() { return *search_; }
@@ -58,6 +75,7 @@ class Catalogue : public QObject {
     std::array<ProgrammeList*, 3> lists_{};
     CatalogueLoader* loader_;
     std::unique_ptr<ProgrammeSearch> search_;
+    std::vector<RowFiller> fillers_;
 };
 
 }  // namespace quorvi

@@ -56,6 +56,16 @@ void CatalogueLoader::enumerate(Section section) {
     });
 }
 
+void CatalogueLoader::dropWalks(Section section) {
+    const int i = sectionIndex(section);
+    if (i < 0 || i >= static_cast<int>(lists_.size())) return;
+    if (loadingSection_ == section && walksLeft_ > 0) {
+        walksLeft_ = 0;
+        walkTimer_.stop();
+    }
+    walksShown_[static_cast<size_t>(i)] = ++walksAsked_[static_cast<size_t>(i)];
+}
+
 void CatalogueLoader::refresh() {
     for (Section s : {Section::HdTv, Section::Films, Section::StreamTv})
         if (lists_[static_cast<size_t>(sectionIndex(s))]->isShown()) enumerate(s);

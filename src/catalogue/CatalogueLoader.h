@@ -36,6 +36,9 @@ class CatalogueLoader : public QObject {
     void enumerate(Section section);
     // "刷新": enumerates each visible list again, without navigating.
     void refresh();
+    // The section's walks still due or under way are dropped: its list has
+    // been filled from elsewhere.
+    void dropWalks(Section section);
 
     // The address a load navigates to for the address box's text; empty when
     // nothing is to be loaded.

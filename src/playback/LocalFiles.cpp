@@ -40,6 +40,7 @@ void LocalFiles::OpenLocalFile() {
     qvod.play();
     units_.window->setWindowTitle(kCaption);
     setTimerInterval(units_.快播时钟, 50);
+    emit opened(path);
 }
 
 }  // namespace quorvi

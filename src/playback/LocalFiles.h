@@ -20,6 +20,10 @@ class LocalFiles : public QObject {
 
     void OpenLocalFile();
 
+  signals:
+    // A file has been handed to the P2P player and started.
+    void opened(const QString& path);
+
   private:
     PlaybackUnits units_;
     PlaybackEngines engines_;

@@ -55,13 +55,24 @@ QString ProgrammeActivation::notice(Section section) {
 
 void ProgrammeActivation::activate(Section section) {
     QTreeView* view = list(section);
+    const QModelIndex current = view ? view->currentIndex() : QModelIndex();
+    start(section, currentProgrammeText(view, 1), currentProgrammeText(view, 2),
+          current.isValid() ? current.row() : -1);
+}
+
+void ProgrammeActivation::activate(Section section, const QString& name, const QString& link) {
+    start(section, name, link, -1);
+}
+
+void ProgrammeActivation::start(Section section, const QString& name, const QString& link,
+                                int row) {
     units_.选择框3->setChecked(section == StreamTv);
     units_.选择框2->setChecked(section == Films);
     units_.选择框1->setChecked(section == HdTv);
     units_.画板2->hide();
-    units_.地址编辑框->setText(currentProgrammeText(view, 2));
+    units_.地址编辑框->setText(link);
     units_.状态条1->setPartText(3, notice(section));
-    units_.window->setWindowTitle(kPlayingCaption + currentProgrammeText(view, 1));
+    units_.window->setWindowTitle(kPlayingCaption + name);
     switch (section) {
         case HdTv:
             starts_.StartFlvEngine();
@@ -73,6 +84,7 @@ void ProgrammeActivation::activate(Section section) {
             starts_.StartP2pEngine();
             break;
     }
+    emit activated(section, name, link, row);
 }
 
 bool ProgrammeActivation::eventFilter(QObject* watched, QEvent* event) {

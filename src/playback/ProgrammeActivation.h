@@ -34,14 +34,23 @@ class ProgrammeActivation : public QObject {
 
     // What a double-click in the section's list does.
     void activate(Section section);
+    // The same for a programme given by name and link (one played before,
+    // no longer in the list): the list's current row is left as it is.
+    void activate(Section section, const QString& name, const QString& link);
 
     static QString notice(Section section);
+
+  signals:
+    // A programme has been started: its section (a Section), name, link and
+    // row in the section's list (-1: not from the list).
+    void activated(int section, const QString& name, const QString& link, int row);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QTreeView* list(Section section) const;
+    void start(Section section, const QString& name, const QString& link, int row);
 
     PlaybackUnits units_;
     EngineStarts& starts_;

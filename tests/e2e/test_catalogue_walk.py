@@ -32,7 +32,7 @@ VIDEO_AREA = (207, 0, 709, 390)
 PLAY_PAUSE = (246, 424)             # the play and the pause button share one place
 STOP = (302, 424)
 # Context-menu entries counted from the bottom (Up from no selection takes the last).
-OPEN_LOCAL_FILE_FROM_BOTTOM = 3
+OPEN_LOCAL_FILE_FROM_BOTTOM = 4  # below it: 给予赞助, 关于我们, 快捷键
 
 # (section, first category's page, media path prefix of its programmes)
 WALK = [

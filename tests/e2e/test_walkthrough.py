@@ -27,8 +27,8 @@ from demo_site import DemoSite  # noqa: E402
 SHOTS = pathlib.Path(os.environ.get("QUORVI_SCREENSHOT_DIR", e2e.BUILD / "screenshots"))
 
 # Context-menu entries counted from the bottom (the Up key from no selection
-# takes the last entry).
-FROM_BOTTOM = {"关于我们": 1, "定时关机": 5, "更换皮肤": 7, "GIF图片录制": 8}
+# takes the last entry, "快捷键").
+FROM_BOTTOM = {"关于我们": 2, "定时关机": 6, "更换皮肤": 8, "GIF图片录制": 9}
 
 # ShutdownWindow, client coordinates (its pages stand at -10, -23).
 SHUTDOWN_COUNTDOWN_MODE = (49, 58)   # "倒计时关机"
