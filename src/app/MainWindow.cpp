@@ -17,6 +17,7 @@
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
 #include "playback/PlayerWindow.h"
+#include "playback/ProgrammeActivation.h"
 #include "playback/Transport.h"
 #include "tools/GifRecorderTool.h"
 #include "tools/ShutdownController.h"
@@ -137,7 +138,7 @@ void MainWindow::playInPlayerWindow(const QString& address, const QString& title
     }
     playerWindow_->show();
     playerWindow_->play(address);
-    playerWindow_->setWindowTitle(title);
+    playerWindow_->setWindowTitle(title.left(kShownNameLength));
 }
 
 }  // namespace quorvi

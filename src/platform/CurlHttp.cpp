@@ -10,7 +10,11 @@
 namespace quorvi {
 
 namespace {
-constexpr qsizetype kMaxBody = 256 * 1024 * 1024;
+// What the program fetches this way (version texts, video pages) is a few
+// hundred KiB at most. The bound holds for the body as libcurl hands it
+// over, decoded: a small compressed answer that inflates beyond it is
+// refused, and the inflating stops there.
+constexpr qsizetype kMaxBody = 8 * 1024 * 1024;
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<QByteArray*>(user);
@@ -58,6 +62,8 @@ QByteArray CurlHttp::fetch(const QString& url, HttpTimeouts timeouts, bool* ok) 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connectMs));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.totalMs));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // A declared length over the bound is refused before anything is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "QUORVI/1.7");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);

@@ -72,7 +72,7 @@ void ProgrammeActivation::start(Section section, const QString& name, const QStr
     units_.画板2->hide();
     units_.地址编辑框->setText(link);
     units_.状态条1->setPartText(3, notice(section));
-    units_.window->setWindowTitle(kPlayingCaption + name);
+    units_.window->setWindowTitle(kPlayingCaption + name.left(kShownNameLength));
     switch (section) {
         case HdTv:
             starts_.StartFlvEngine();

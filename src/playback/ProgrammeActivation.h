@@ -16,8 +16,12 @@ inline const QString kPlayingCaption = QStringLiteral("QUORVI网络电影电视 
 // Column 1 (name) and column 2 (play link) of a programme list's current row;
 // empty texts when the list has no current row.
 QString currentProgrammeText(const QTreeView* list, int column);
+// Characters of a name (a programme's, a page's title) that captions and
+// status texts show.
+constexpr qsizetype kShownNameLength = 256;
+// The current programme's name as captions and status texts show it.
 inline QString currentProgrammeName(const QTreeView* list) {
-    return currentProgrammeText(list, 1);
+    return currentProgrammeText(list, 1).left(kShownNameLength);
 }
 
 // Double-clicking a programme in one of the three programme lists makes it

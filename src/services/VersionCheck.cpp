@@ -13,6 +13,9 @@ const QString kLatestFile = QStringLiteral("/最新.txt");
 const QString kCurrentFile = QStringLiteral("/17版本.txt");
 const QString kNoticeFile = QStringLiteral("/公告.txt");
 const QString kChangelogFile = QStringLiteral("/更新日志.txt");
+// The start-up texts are a few lines each: a larger answer is no such text
+// and is refused before it is decoded, as a failed download.
+constexpr qsizetype kMaxTextBytes = 64 * 1024;
 }  // namespace
 
 VersionCheck::VersionCheck(Services& services, VersionUi ui, VersionHooks hooks, QObject* parent)
@@ -34,7 +37,7 @@ void VersionCheck::start() {
 void VersionCheck::fetch(const QString& path, std::function<void(const QString&)> then) {
     services_.http->get(services_.settings.siteBase + path, this,
                         [this, then = std::move(then)](const QByteArray& body) {
-                            then(textFromGbk(body));
+                            then(body.size() <= kMaxTextBytes ? textFromGbk(body) : QString());
                             next();
                         });
 }

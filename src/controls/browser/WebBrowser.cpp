@@ -16,18 +16,20 @@ namespace {
 
 // Runs in a world of its own, so the page's scripts cannot change what the
 // walk reads (a page redefining JSON or the DOM accessors sees nothing of it).
-// The anchors come back as one JSON text [text0, href0, text1, href1, ...].
+// The anchors come back as one JSON text [text0, href0, text1, href1, ...],
+// bounded inside the page: at most 500,000 anchors, names cut to 4,096
+// characters and links to 65,536.
 const QString kAnchorWalk = QStringLiteral(R"JS(
 (function () {
   var all = document.getElementsByTagName("A");
-  var n = all.length;
+  var n = Math.min(all.length, 500000);
   var out = new Array(2 * n);
   for (var i = 0; i < n; i++) {
     var e = all[i];
     var text = e.innerText;
     var href = e.href;
-    out[2 * i] = typeof text === "string" ? text : "";
-    out[2 * i + 1] = typeof href === "string" ? href : "";
+    out[2 * i] = typeof text === "string" ? text.slice(0, 4096) : "";
+    out[2 * i + 1] = typeof href === "string" ? href.slice(0, 65536) : "";
   }
   return JSON.stringify(out);
 })()

@@ -3,18 +3,24 @@
 // container, named with its design name (UTF-8, as the design spells it) and
 // placed at its design geometry.
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <type_traits>
 
 namespace quorvi::design {
 
 // A unit of kind W in `parent`; hidden from the start when `visible` is false.
+// Labels show their text as written: much of what they show comes from the
+// publisher's site, and Qt would otherwise take markup in it as rich text
+// (pictures loaded from any path, links, styles).
 template <typename W>
 W* unit(QWidget* parent, const char* name, QRect geometry, bool visible = true) {
     auto* w = new W(parent);
+    if constexpr (std::is_base_of_v<QLabel, W>) w->setTextFormat(Qt::PlainText);
     w->setObjectName(QString::fromUtf8(name));
     w->setGeometry(geometry);
     if (!visible) w->setVisible(false);
