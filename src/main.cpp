@@ -10,6 +10,8 @@
 #include "platform/WebEngineEnvironment.h"
 
 int main(int argc, char* argv[]) {
+    // SIGTERM and SIGINT end the program with its clean-up from the first moment.
+    quorvi::catchTerminationSignals();
     // Started as root without the sandbox switched off explicitly: ends here.
     if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
     QApplication app(argc, argv);
@@ -27,9 +29,13 @@ int main(int argc, char* argv[]) {
     int code = 0;
     {
         quorvi::MainWindow window(services, state);
-        window.show();
-        window.startUp();
-        code = app.exec();
+        // A request to end that came before the event loop (during a box of
+        // the start-up, say) ends the program here, through the same clean-up.
+        if (!quorvi::terminationRequested()) {
+            window.show();
+            window.startUp();
+        }
+        if (!quorvi::terminationRequested()) code = app.exec();
     }
     services.tray.reset();
     (void)code;  // the program always ends with 0

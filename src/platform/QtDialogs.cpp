@@ -6,10 +6,14 @@
 #include <QPushButton>
 
 #include "platform/Dialogs.h"
+#include "platform/QuitOnSignal.h"
 
 namespace quorvi {
 
+// Once the program has been asked to end, no box opens any more: each is
+// answered as if closed, and a box already open closes with the event loops.
 void Dialogs::runWindow(QDialog& window) {
+    if (terminationRequested()) return;
     window.exec();
 }
 
@@ -25,8 +29,14 @@ QStringList qtFileFilters(const QString& filter) {
 }
 
 MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
+    if (terminationRequested())
+        return r.buttons == MsgButtons::Ok      ? MsgResult::Ok
+               : r.buttons == MsgButtons::YesNo ? MsgResult::No
+                                                : MsgResult::Cancel;
     QMessageBox box(parent);
     box.setWindowTitle(r.title);
+    // A box may quote what a server or a page said: shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
     switch (r.icon) {
         case MsgIcon::None:
@@ -62,7 +72,8 @@ MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
     box.exec();
-    const bool affirmed = box.clickedButton() == static_cast<QAbstractButton*>(affirm);
+    const bool affirmed =
+        !terminationRequested() && box.clickedButton() == static_cast<QAbstractButton*>(affirm);
     switch (r.buttons) {
         case MsgButtons::Ok:
             return MsgResult::Ok;
@@ -76,6 +87,7 @@ MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
 }
 
 std::optional<QString> QtDialogs::input(QWidget* parent, const InputBoxRequest& r) {
+    if (terminationRequested()) return std::nullopt;
     bool ok = false;
     const QString text =
         QInputDialog::getText(parent, r.title, r.prompt, QLineEdit::Normal, r.initialText, &ok);
@@ -86,6 +98,7 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const InputBoxRequest& 
 namespace {
 std::optional<FileDialogResult> runFileDialog(QWidget* parent, const FileDialogRequest& r,
                                               QFileDialog::AcceptMode mode) {
+    if (terminationRequested()) return std::nullopt;
     QFileDialog dialog(parent, r.title, r.initialFolder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -97,7 +110,9 @@ std::optional<FileDialogResult> runFileDialog(QWidget* parent, const FileDialogR
     }
     if (!r.defaultExtension.isEmpty()) dialog.setDefaultSuffix(r.defaultExtension);
     if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || terminationRequested() ||
+        dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     FileDialogResult out;
     out.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
     out.filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
