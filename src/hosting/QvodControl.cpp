@@ -49,6 +49,9 @@ int QvodControl::Showcontrol() const {
 void QvodControl::URL(const QString& value) {
     put("URL", value);
 }
+void QvodControl::LocalFile(const QString& path) {
+    put("LocalFile", path);
+}
 QString QvodControl::URL() const {
     return resultToText(get("URL"));
 }

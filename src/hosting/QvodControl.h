@@ -45,6 +45,9 @@ class QvodControl {
     int Showcontrol() const;
     void URL(const QString& value);
     QString URL() const;
+    // A local file for the player (read back through URL()): the only way
+    // a local path is played; one put into URL() is not.
+    void LocalFile(const QString& path);
     int Currentpos() const;
     void Currentpos(int value);
     int Duration() const;

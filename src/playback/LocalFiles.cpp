@@ -26,7 +26,8 @@ void LocalFiles::OpenLocalFile() {
     if (qvod.URL() == path) return;
     const int state = qvod.PlayState();
     if (state >= 2 && state <= 11) qvod.Stop();
-    qvod.URL(path);
+    // Given as a local file: the P2P player plays a path from no other place.
+    qvod.LocalFile(path);
     units_.选择框2->setChecked(true);
     units_.选择框1->setChecked(false);
     units_.选择框3->setChecked(false);

@@ -129,7 +129,8 @@ TEST_F(P2pPlayerModule, DownloadShareRisesDuringASlowFetch) {
 
 TEST_F(P2pPlayerModule, PlaysALocalFileFromTheFileDialog) {
     const QString path = MediaServer::instance().file(QStringLiteral("film.mp4"));
-    open(path);
+    p_->put(QStringLiteral("LocalFile"), path);
+    p_->call(QStringLiteral("play"));
     ASSERT_TRUE(waitForState(3));
     EXPECT_EQ(get("get_DownPercent"), 100);
     EXPECT_EQ(get("Duration"), 6);
@@ -140,6 +141,7 @@ TEST_F(P2pPlayerModule, UnplayableLinksLeaveItStopped) {
     const QString film = MediaServer::instance().file(QStringLiteral("film.mp4"));
     const QString cases[] = {
         QString(),
+        film,  // a local path is played only when given as LocalFile
         QStringLiteral("file://") + film,
         QStringLiteral("av://lavfi:testsrc"),
         QStringLiteral("edl://") + film + QStringLiteral(",0,2"),

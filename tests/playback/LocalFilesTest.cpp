@@ -31,7 +31,7 @@ TEST_F(LocalFilesTest, ChosenFilePlaysInTheP2pEngine) {
     ui.选择框1->setChecked(true);
     answer("p2p PlayState", 3);  // a film plays: it is stopped first
     open("/films/my film.mkv");
-    EXPECT_EQ(calls(), (QStringList{"p2p call Stop()", "p2p put URL=/films/my film.mkv",
+    EXPECT_EQ(calls(), (QStringList{"p2p call Stop()", "p2p put LocalFile=/films/my film.mkv",
                                     "flv call setVariable(playkz,stop)", "wmp call close()",
                                     "p2p call play()"}));
     EXPECT_TRUE(ui.选择框2->isChecked());
@@ -69,7 +69,7 @@ TEST_F(LocalFilesTest, SameFileAgainChangesNothingAndCancelNeither) {
     EXPECT_FALSE(ui.快播时钟->isActive());
     answer("p2p URL", "http://films/other");  // after another film it plays again
     open("/f.avi");
-    EXPECT_TRUE(calls().contains("p2p put URL=/f.avi"));
+    EXPECT_TRUE(calls().contains("p2p put LocalFile=/f.avi"));
 }
 
 TEST(PlayerWindowTest, DesignSettingsResizeAndLimits) {

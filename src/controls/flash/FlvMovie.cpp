@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "controls/mpv/StreamNumbers.h"
+
 namespace quorvi {
 
 FlvMovie::FlvMovie(FlvStreamBackend& backend, QObject* parent)
@@ -15,7 +17,7 @@ FlvMovie::FlvMovie(FlvStreamBackend& backend, QObject* parent)
 QString FlvMovie::clockText(double seconds) {
     if (!std::isfinite(seconds)) return QStringLiteral("NaN:NaN");
     const auto two = [](double v) {
-        const qint64 n = static_cast<qint64>(std::floor(v));
+        const qint64 n = saturatingCast<qint64>(std::floor(v));
         return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
     };
     return two(seconds / 60) + QLatin1Char(':') + two(std::fmod(seconds, 60));
@@ -113,7 +115,7 @@ void FlvMovie::onBytes(qint64 loaded, qint64 total) {
         bufferPercent_ = 100;
     } else {
         bufferPercent_ =
-            total > 0 ? static_cast<int>(static_cast<double>(loaded) / total * 100) : 0;
+            total > 0 ? saturatingCast<int>(static_cast<double>(loaded) / total * 100) : 0;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "controls/flash/FlashComponent.h"
 #include "controls/mpv/MpvCore.h"
 #include "controls/mpv/PlayerSurface.h"
+#include "controls/mpv/StreamNumbers.h"
 
 namespace quorvi {
 
@@ -47,9 +48,10 @@ void MpvFlvBackend::status(const char* code) {
 void MpvFlvBackend::reportBytes() {
     if (!movie_) return;
     // The fetched part of the stream against its whole, in milliseconds of media.
-    const auto total = static_cast<qint64>(core_->duration() * 1000);
-    const auto loaded =
-        core_->demuxerAtEof() ? total : static_cast<qint64>(core_->cacheEnd() * 1000);
+    const auto total = saturatingCast<qint64>(streamSeconds(core_->duration()) * 1000);
+    const auto loaded = core_->demuxerAtEof()
+                            ? total
+                            : saturatingCast<qint64>(streamSeconds(core_->cacheEnd()) * 1000);
     movie_->onBytes(std::min(loaded, total), total);
 }
 

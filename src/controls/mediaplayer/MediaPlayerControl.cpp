@@ -4,6 +4,7 @@
 
 #include "controls/MediaLinks.h"
 #include "controls/mpv/MpvCore.h"
+#include "controls/mpv/StreamNumbers.h"
 
 namespace quorvi {
 
@@ -17,7 +18,7 @@ constexpr int kReconnectDelayMs = 1500;
 }  // namespace
 
 QString formatPositionString(double seconds) {
-    const qint64 s = std::isfinite(seconds) && seconds > 0 ? static_cast<qint64>(seconds) : 0;
+    const qint64 s = saturatingCast<qint64>(streamSeconds(seconds));
     const qint64 h = s / 3600;
     const qint64 m = (s % 3600) / 60;
     const qint64 sec = s % 60;
@@ -207,7 +208,7 @@ int MediaPlayerControl::downloadProgress() const {
     if (core_->demuxerAtEof())
         now = 100;
     else if (core_->duration() > 0)
-        now = qBound(0, static_cast<int>(core_->cacheEnd() * 100 / core_->duration()), 100);
+        now = qBound(0, saturatingCast<int>(core_->cacheEnd() * 100 / core_->duration()), 100);
     else
         now = bufferingProgress();  // a live stream has no end to fetch
     return qMax(now, downloadSeen_);

@@ -9,6 +9,8 @@
 #include <clocale>
 #include <vector>
 
+#include "controls/mpv/StreamNumbers.h"
+
 namespace quorvi {
 
 MpvOptions MpvOptions::forThisProcess() {
@@ -20,6 +22,17 @@ MpvOptions MpvOptions::forThisProcess() {
 }
 
 namespace {
+
+// What a network stream names inside itself (HLS and DASH segments, keys,
+// variant playlists, RTSP transports) is opened through these protocols
+// only: never a local file, descriptor or pipe, nor a protocol that wraps
+// other addresses (subfile, concat, cache, ...).
+constexpr const char* kStreamProtocols =
+    "http,https,tcp,tls,crypto,httpproxy,data,udp,rtp,srtp,rtsp,rtsps,rtmp,rtmpe,rtmps,rtmpt,"
+    "rtmpte,rtmpts,ffrtmpcrypt,ffrtmphttp,mmsh,mmst";
+
+// Reply id of the load commands: this bit and the load's serial number.
+constexpr uint64_t kLoadReply = uint64_t(1) << 62;
 
 // Reply ids of the observed properties.
 enum Observed : uint64_t {
@@ -83,6 +96,9 @@ struct MpvCore::Event {
     int endReason = 0;
     int endError = 0;
     int64_t entry = 0;
+    // A playlist expanded in place of the entry: the first new entry.
+    int64_t insertedEntry = 0;
+    int error = 0;
 };
 
 MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), options_(options) {
@@ -102,6 +118,8 @@ MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), 
     setOption("load-stats-overlay", QStringLiteral("no"));
     setOption("load-osd-console", QStringLiteral("no"));
     setOption("load-unsafe-playlists", QStringLiteral("no"));
+    setOption("demuxer-lavf-o",
+              QStringLiteral("protocol_whitelist=[%1]").arg(QLatin1String(kStreamProtocols)));
     setOption("sub-auto", QStringLiteral("no"));
     setOption("audio-display", QStringLiteral("no"));
     setOption("hwdec", QStringLiteral("no"));
@@ -153,6 +171,7 @@ void MpvCore::drain() {
         Event e;
         e.id = raw->event_id;
         e.reply = raw->reply_userdata;
+        e.error = raw->error;
         if (e.id == MPV_EVENT_PROPERTY_CHANGE) {
             const auto* p = static_cast<mpv_event_property*>(raw->data);
             e.hasValue = p->format != MPV_FORMAT_NONE && p->data;
@@ -187,8 +206,14 @@ void MpvCore::drain() {
             e.endReason = end->reason;
             e.endError = end->error;
             e.entry = end->playlist_entry_id;
+            if (end->reason == MPV_END_FILE_REASON_REDIRECT && end->playlist_insert_num_entries > 0)
+                e.insertedEntry = end->playlist_insert_id;
         } else if (e.id == MPV_EVENT_START_FILE) {
             e.entry = static_cast<mpv_event_start_file*>(raw->data)->playlist_entry_id;
+        } else if (e.id == MPV_EVENT_COMMAND_REPLY && raw->data) {
+            const auto* reply = static_cast<mpv_event_command*>(raw->data);
+            const mpv_node* id = mapValue(reply->result, "playlist_entry_id");
+            if (id && id->format == MPV_FORMAT_INT64) e.entry = id->u.int64;
         }
         handle(e);
     }
@@ -196,9 +221,18 @@ void MpvCore::drain() {
 
 void MpvCore::handle(const Event& e) {
     switch (e.id) {
+        case MPV_EVENT_COMMAND_REPLY:
+            // The entry of the latest load; older loads' answers are stale.
+            if (e.reply == (kLoadReply | uint64_t(loads_)) && e.error >= 0) entry_ = e.entry;
+            break;
         case MPV_EVENT_START_FILE:
-            currentFile_ = e.entry == loads_;
+            currentFile_ = entry_ != 0 && e.entry == entry_;
             if (!currentFile_) break;
+            if (expanded_) {
+                // Only the playlist's first entry plays: the rest go.
+                expanded_ = false;
+                command({QStringLiteral("playlist-clear")});
+            }
             resetValues();
             emit fileStarted();
             break;
@@ -208,8 +242,15 @@ void MpvCore::handle(const Event& e) {
             emit fileLoaded();
             break;
         case MPV_EVENT_END_FILE: {
-            if (e.entry != loads_) break;
+            if (entry_ == 0 || e.entry != entry_) break;
             currentFile_ = false;
+            if (e.insertedEntry > 0) {
+                // The link answered with a playlist, which libmpv put in its
+                // place: its first entry is now the medium of this load.
+                entry_ = e.insertedEntry;
+                expanded_ = true;
+                break;
+            }
             loaded_ = false;
             EndReason reason = EndReason::Error;
             switch (e.endReason) {
@@ -241,11 +282,11 @@ void MpvCore::handle(const Event& e) {
         case MPV_EVENT_PROPERTY_CHANGE:
             switch (static_cast<Observed>(e.reply)) {
                 case kTimePos:
-                    timePos_ = e.hasValue ? e.number : 0;
+                    timePos_ = e.hasValue ? streamSeconds(e.number) : 0;
                     emit timePosChanged(timePos_);
                     break;
                 case kDuration:
-                    duration_ = e.hasValue ? e.number : 0;
+                    duration_ = e.hasValue ? streamSeconds(e.number) : 0;
                     emit durationChanged(duration_);
                     break;
                 case kPause:
@@ -257,23 +298,30 @@ void MpvCore::handle(const Event& e) {
                     emit pausedForCacheChanged(pausedForCache_);
                     break;
                 case kBuffering:
-                    buffering_ = e.hasValue ? static_cast<int>(e.number) : 0;
+                    buffering_ =
+                        e.hasValue ? saturatingCast<int>(clampStreamNumber(e.number, 100)) : 0;
                     emit bufferingChanged(buffering_);
                     break;
                 case kCacheState:
-                    cacheEnd_ = e.hasValue ? e.cacheEnd : 0;
+                    cacheEnd_ = e.hasValue ? streamSeconds(e.cacheEnd) : 0;
                     demuxerEof_ = e.hasValue && e.cacheEof;
-                    inputRate_ = e.hasValue ? e.inputRate : 0;
+                    inputRate_ = e.hasValue ? clampStreamNumber(e.inputRate, kMaxStreamRate) : 0;
                     emit cacheChanged();
                     break;
                 case kTitle:
                     mediaTitle_ = e.text;
                     break;
                 case kWidth:
-                    videoWidth_ = e.hasValue ? static_cast<int>(e.number) : 0;
+                    videoWidth_ =
+                        e.hasValue
+                            ? saturatingCast<int>(clampStreamNumber(e.number, kMaxPictureSide))
+                            : 0;
                     break;
                 case kHeight:
-                    videoHeight_ = e.hasValue ? static_cast<int>(e.number) : 0;
+                    videoHeight_ =
+                        e.hasValue
+                            ? saturatingCast<int>(clampStreamNumber(e.number, kMaxPictureSide))
+                            : 0;
                     break;
             }
             break;
@@ -296,7 +344,7 @@ void MpvCore::resetValues() {
     videoHeight_ = 0;
 }
 
-void MpvCore::command(const QStringList& args) {
+void MpvCore::command(const QStringList& args, uint64_t reply) {
     if (!handle_) return;
     std::vector<QByteArray> bytes;
     bytes.reserve(args.size());
@@ -305,7 +353,7 @@ void MpvCore::command(const QStringList& args) {
     for (const QByteArray& b : bytes) argv.push_back(b.constData());
     argv.push_back(nullptr);
     // Asynchronous: the UI thread never waits for the player core.
-    mpv_command_async(handle_, 0, argv.data());
+    mpv_command_async(handle_, reply, argv.data());
 }
 
 void MpvCore::setOption(const char* name, const QString& value) {
@@ -322,7 +370,12 @@ void MpvCore::setPropertyString(const char* name, const QString& value) {
 void MpvCore::load(const QString& address) {
     if (!handle_) return;
     ++loads_;
-    command({QStringLiteral("loadfile"), address, QStringLiteral("replace")});
+    // Known when libmpv answers the command (before the entry starts).
+    entry_ = 0;
+    expanded_ = false;
+    currentFile_ = false;
+    command({QStringLiteral("loadfile"), address, QStringLiteral("replace")},
+            kLoadReply | uint64_t(loads_));
 }
 
 void MpvCore::stop() {

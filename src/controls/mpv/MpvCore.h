@@ -88,7 +88,7 @@ class MpvCore : public QObject {
     static void wakeup(void* self);
     void drain();
     void handle(const Event& e);
-    void command(const QStringList& args);
+    void command(const QStringList& args, uint64_t reply = 0);
     void setOption(const char* name, const QString& value);
     void setPropertyString(const char* name, const QString& value);
     void resetValues();
@@ -96,9 +96,12 @@ class MpvCore : public QObject {
     MpvOptions options_;
     mpv_handle* handle_ = nullptr;
     std::atomic<bool> drainQueued_{false};
-    // libmpv numbers playlist entries 1, 2, ... in the order they are added;
-    // every load() adds exactly one.
+    // Serial number of the latest load().
     int64_t loads_ = 0;
+    // libmpv's playlist entry of the latest load (0 until libmpv has said),
+    // or the first entry of the playlist the load's link answered with.
+    int64_t entry_ = 0;
+    bool expanded_ = false;
     bool currentFile_ = false;
 
     bool loaded_ = false;

@@ -40,6 +40,8 @@ class P2pDispatch : public Dispatch {
             p->showControl = v.toInt();
         else if (m == QLatin1String("URL"))
             p->setUrl(v.toString());
+        else if (m == QLatin1String("LocalFile"))
+            p->setLocalFile(v.toString());
         else if (m == QLatin1String("Currentpos"))
             p->setCurrentPos(v.toInt());
         else if (m == QLatin1String("Volume"))

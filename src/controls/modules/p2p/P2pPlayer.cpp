@@ -4,13 +4,14 @@
 
 #include "controls/MediaLinks.h"
 #include "controls/mpv/MpvCore.h"
+#include "controls/mpv/StreamNumbers.h"
 
 namespace quorvi {
 
 namespace {
 
 int truncated(double v) {
-    return std::isfinite(v) ? static_cast<int>(v) : 0;
+    return saturatingCast<int>(v);
 }
 
 }  // namespace
@@ -35,20 +36,21 @@ P2pPlayer::P2pPlayer(QWidget* host, const MpvOptions& options)
 }
 
 bool P2pPlayer::isLocal() const {
-    return isLocalMediaFile(openedUrl_);
+    return openedLocal_;
 }
 
 void P2pPlayer::play() {
-    if (active_ && openedUrl_ == url_) {
+    if (active_ && openedUrl_ == url_ && openedLocal_ == localFile_) {
         userPaused_ = false;
         core_->setPaused(false);
         return;
     }
     openedUrl_ = url_;
+    openedLocal_ = localFile_ && isLocalMediaFile(url_);
     userPaused_ = false;
     restarted_ = false;
     downSeen_ = 0;
-    if (!isNetworkMediaLink(url_) && !isLocalMediaFile(url_)) {
+    if (!isNetworkMediaLink(url_) && !openedLocal_) {
         // Nothing playable: stays stopped.
         core_->stop();
         active_ = false;

@@ -7,8 +7,10 @@
 namespace quorvi {
 
 // Our P2P film player on libmpv, with the members of the published control.
-// It plays network links (see MediaLinks.h) and local files given as an
-// absolute path of an existing file (what the open-file dialog returns).
+// It plays network links (see MediaLinks.h) given as `URL`, and local files
+// only when given through `LocalFile` (the program's local-file command,
+// whose path comes from the open-file dialog): a local path put into `URL`
+// (a link from a page) stays unplayable.
 //
 // PlayState: 0 stopped, nothing loaded, the film ended or could not be
 // opened; 1 opening (connecting, reading the headers); 2 paused; 3 playing;
@@ -23,7 +25,15 @@ class P2pPlayer : public PlayerSurface {
     void stopFilm();
     int playState() const;
     QString url() const { return url_; }
-    void setUrl(const QString& url) { url_ = url; }
+    void setUrl(const QString& url) {
+        url_ = url;
+        localFile_ = false;
+    }
+    // An absolute path of an existing file, chosen by the user.
+    void setLocalFile(const QString& path) {
+        url_ = path;
+        localFile_ = true;
+    }
     int currentPos() const;
     void setCurrentPos(int seconds);
     int duration() const;
@@ -48,7 +58,9 @@ class P2pPlayer : public PlayerSurface {
     bool isLocal() const;
 
     QString url_;
+    bool localFile_ = false;
     QString openedUrl_;
+    bool openedLocal_ = false;
     bool active_ = false;
     bool restarted_ = false;
     bool userPaused_ = false;
