@@ -59,7 +59,9 @@ class Termination(unittest.TestCase):
         env = dict(os.environ, XDG_CONFIG_HOME=home, QUORVI_MPV_AO="null")
         env.pop("QT_QPA_PLATFORM", None)
         player = e2e.Player.__new__(e2e.Player)
-        player.proc = subprocess.Popen([str(exe)], env=env, stdout=subprocess.PIPE,
+        # The web engine's sandbox cannot run as root: then it is asked off.
+        args = [str(exe)] + (["--no-sandbox"] if os.geteuid() == 0 else [])
+        player.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.STDOUT)
         self.addCleanup(lambda: player.proc.poll() is None and player.proc.kill())
         return player
