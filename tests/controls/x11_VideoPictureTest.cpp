@@ -50,7 +50,7 @@ TEST(VideoPicture, BothEnginesShowTheirPictureInTheirHosts) {
     ASSERT_TRUE(test::loadP2pModule(library, module));
     ComponentInstance p2p = module->create(p2pHost);
     ASSERT_TRUE(p2p.dispatch);
-    p2p.dispatch->put(QStringLiteral("URL"),
+    p2p.dispatch->put(QStringLiteral("LocalFile"),
                       MediaServer::instance().file(QStringLiteral("live.ts")));
     p2p.dispatch->call(QStringLiteral("play"));
 

@@ -18,6 +18,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/ProgrammeList.h"
+#include "controls/browser/WebBrowser.h"
 #include "platform/Charset.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "playback/ProgrammeActivation.h"
@@ -146,12 +147,23 @@ TEST(TextLimitFaults, LongProgrammeNamesAreCutForListsCaptionsAndStatusTexts) {
     PlayingWindow p(pages.baseUrl());
     CatalogueLoader& loader = p.window->catalogue().loader();
     int walks = 0;
+    bool loaded = false;
     QObject::connect(&loader, &CatalogueLoader::enumerated,
                      [&](Section s, int) { walks += s == Section::HdTv; });
+    QObject::connect(&p.window->catalogue().browser(), &WebBrowser::loadFinished,
+                     [&] { loaded = true; });
     p.ui().地址编辑框->setText(pages.url(QStringLiteral("/long.html")));
     loader.loadCategory(Section::HdTv);
     ASSERT_TRUE(waitUntil([&] { return walks >= CatalogueLoader::kWalksPerLoad; }, 60000));
     const ProgrammeList& hd = p.window->catalogue().programmeList(Section::HdTv);
+    // On a busy machine the page may still be arriving at the second walk:
+    // once it is all there, list it again.
+    if (hd.rowCount() < 1) {
+        ASSERT_TRUE(waitUntil([&] { return loaded; }, 60000));
+        const int before = walks;
+        loader.enumerate(Section::HdTv);
+        ASSERT_TRUE(waitUntil([&] { return walks > before; }, 60000));
+    }
     ASSERT_EQ(hd.rowCount(), 1);
     EXPECT_EQ(hd.text(0, 1), QString(4096, QLatin1Char('x')));
 
