@@ -31,6 +31,8 @@ def main(argv):
             media = None
         if media:
             media.write_all(out)
+            import torrents
+            pages.write_film_pages(out, torrents.write_all(out))
     return 0
 
 

@@ -107,6 +107,13 @@ def write_catalogue(root):
         enc = "gbk" if i % 3 == 0 else "utf-8"
         write(root, path, catalogue_page(caption, "流媒体电视", names, links, enc), enc)
 
+    write_film_pages(root, {})
+
+
+def write_film_pages(root, torrents):
+    """The film pages; every third one also lists a film over BitTorrent, once
+    as a magnet naming the demo seeder and once as a .torrent from the site
+    (torrents: {film file name: info-hash}, empty without media)."""
     for i, (path, caption) in enumerate(cat.FILM_PAGES):
         count = 6 + i % 5
         names = [cat.FILM_TITLES[(i * 3 + k) % len(cat.FILM_TITLES)] for k in range(count)]
@@ -114,8 +121,18 @@ def write_catalogue(root):
             names = [caption + "主演：" + n for n in names]
         links = ["/media/film/%s" % cat.FILM_MEDIA[(i + k) % len(cat.FILM_MEDIA)][0]
                  for k in range(count)]
+        film = cat.FILM_MEDIA[i % len(cat.FILM_MEDIA)][0]
+        if i % 3 == 0 and film in torrents:
+            title = cat.FILM_TITLES[i % len(cat.FILM_MEDIA)]
+            names += [title + "（P2P）", title + "（种子）"]
+            links += [torrent_magnet(film, torrents[film]), "/p2p/%s.torrent" % film]
         enc = "gbk" if i % 2 == 1 else "utf-8"
         write(root, path, catalogue_page(caption, "在线电影点播", names, links, enc), enc)
+
+
+def torrent_magnet(name, info_hash):
+    """A magnet naming the demo seeder, whose address the server fills in."""
+    return "magnet:?xt=urn:btih:%s&dn=%s&x.pe={{SEEDER}}" % (info_hash, name)
 
 
 def write_version_files(root):

@@ -25,7 +25,23 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
+int& seederPort() {
+    static int port = 0;
+    return port;
+}
+
+// The host part of "host:port" ("[::1]:80" gives "[::1]").
+std::string hostOnly(const std::string& host) {
+    const auto colon = host.rfind(':');
+    if (colon == std::string::npos || host.find(']', colon) != std::string::npos) return host;
+    return host.substr(0, colon);
+}
+
 }  // namespace
+
+void setSeederPort(int port) {
+    seederPort() = port;
+}
 
 std::string requestHost(const httplib::Request& req) {
     const std::string host = req.get_header_value("Host");
@@ -53,6 +69,7 @@ std::optional<SiteFile> SiteFile::load(const std::string& file, const httplib::R
             const std::string host = requestHost(req);
             replaceAll(text, "{{SITE}}", "http://" + host);
             replaceAll(text, "{{HOST}}", host);
+            replaceAll(text, "{{SEEDER}}", hostOnly(host) + ':' + std::to_string(seederPort()));
             out.body = std::make_shared<Body>();
             out.body->addBytes(std::move(text));
         }

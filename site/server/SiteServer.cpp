@@ -9,6 +9,7 @@
 #include "LiveChannel.h"
 #include "SiteFile.h"
 #include "SitePaths.h"
+#include "TorrentFile.h"
 
 namespace quorvi::site {
 
@@ -89,6 +90,14 @@ int SiteServer::handle(const httplib::Request& req, httplib::Response& res) {
     }
     if (startsWith(req.path, "/live/")) return serveLive(req, res);
     if (startsWith(req.path, "/iptv/")) return serveIptv(req, res);
+    if (startsWith(req.path, "/p2p/") && endsWith(req.path, ".torrent")) {
+        const auto torrent = torrentFor(root_, req.path, requestHost(req));
+        if (!torrent) return plain(res, 404, "Not Found");
+        auto body = std::make_shared<Body>();
+        body->addBytes(*torrent);
+        serveBody(req, res, body, "application/x-bittorrent");
+        return res.status;
+    }
     const auto file = resolveSitePath(root_, req.path);
     if (!file) return plain(res, 404, "Not Found");
     return serveFile(*file, req, res);

@@ -1,10 +1,13 @@
 // quorvi-site: the demo publisher's web server.
 //
 //   quorvi-site [--port N] [--root DIR] [--log FILE] [--bind ADDR] [--faults]
+//               [--seeder-port N]
 //
 // --port 0 picks a free port and prints "PORT <n>" as the first line.
 // --faults answers the test fault modes under "/_fault/"; without it those
 // paths are not found.
+// --seeder-port names the demo seeder's port in the magnets of the pages
+// (default: the site's own port + 1).
 
 #include <signal.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 
 #include "AccessLog.h"
 #include "Pacing.h"
+#include "SiteFile.h"
 #include "SitePaths.h"
 #include "SiteServer.h"
 
@@ -38,7 +42,7 @@ fs::path defaultSiteFolder() {
 int usage(const char* why) {
     std::cerr << "quorvi-site: " << why << "\n"
               << "usage: quorvi-site [--port N] [--root DIR] [--log FILE] [--bind ADDR] "
-                 "[--faults]\n";
+                 "[--faults] [--seeder-port N]\n";
     return 2;
 }
 
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     std::string logFile = (defaultSiteFolder() / "access.log").string();
     std::string bind = "127.0.0.1";
     bool faults = false;
+    int seederPort = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--faults") {
@@ -69,6 +74,13 @@ int main(int argc, char** argv) {
             root = v;
         } else if (a == "--log") {
             logFile = v;
+        } else if (a == "--seeder-port") {
+            try {
+                seederPort = std::stoi(v);
+            } catch (...) {
+                return usage("--seeder-port needs a number");
+            }
+            if (seederPort <= 0 || seederPort > 65535) return usage("--seeder-port out of range");
         } else if (a == "--bind") {
             bind = v;
         } else {
@@ -112,6 +124,7 @@ int main(int argc, char** argv) {
                   << " (is another demo site running?)\n";
         return 1;
     }
+    quorvi::site::setSeederPort(seederPort > 0 ? seederPort : bound + 1);
     std::cout << "PORT " << bound << std::endl;
     std::cerr << "quorvi-site: serving " << *canonical << " at http://" << bind << ':' << bound
               << "/ (log " << logFile << ")\n";

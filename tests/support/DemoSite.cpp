@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -50,45 +51,106 @@ DemoSite::DemoSite(const QString& root, Faults faults) : root_(root), faults_(fa
     start();
 }
 
-DemoSite::~DemoSite() {
-    if (!process_) return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(5000)) {
-            process_->kill();
-            process_->waitForFinished(2000);
-        }
+DemoSite::DemoSite(const DemoSeeder& seeder, Faults faults)
+    : root_(generatedRoot()), faults_(faults), seederPort_(seeder.port()) {
+    if (root_.isEmpty()) {
+        error_ = QStringLiteral("no generated site: ") + generationError();
+        return;
     }
+    start();
+}
+
+namespace {
+
+// Starts a helper program that prints "PORT <n>" first; 0 when it did not.
+int startWithPort(QProcess& process, const QString& program, const QStringList& args,
+                  QString& error) {
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The helper goes with the test program even when the test crashes.
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process.start();
+    if (!process.waitForStarted(5000)) {
+        error = QStringLiteral("cannot start ") + program + QStringLiteral(": ") +
+                process.errorString();
+        return 0;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (!out.contains('\n') && clock.elapsed() < 10000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        out += process.readAllStandardOutput();
+    }
+    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
+    const int port = line.startsWith("PORT ") ? line.mid(5).toInt() : 0;
+    if (port <= 0) error = program + QStringLiteral(" did not report its port");
+    return port;
+}
+
+void stopProcess(QProcess* process) {
+    if (!process || process->state() == QProcess::NotRunning) return;
+    process->terminate();
+    if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished(2000);
+    }
+}
+
+}  // namespace
+
+DemoSeeder::DemoSeeder(int uploadKiBps) {
+    const QString root = DemoSite::generatedRoot();
+    if (root.isEmpty()) {
+        error_ = QStringLiteral("no generated site: ") + DemoSite::generationError();
+        return;
+    }
+    process_ = std::make_unique<QProcess>();
+    QStringList args = {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"),
+                        root};
+    if (uploadKiBps > 0) args << QStringLiteral("--upload-kib") << QString::number(uploadKiBps);
+    port_ = startWithPort(*process_, QStringLiteral(QUORVI_BIN_DIR "/quorvi-seeder"), args, error_);
+}
+
+DemoSeeder::~DemoSeeder() {
+    stop();
+}
+
+void DemoSeeder::stop() {
+    stopProcess(process_.get());
+}
+
+bool DemoSeeder::isRunning() const {
+    return process_ && process_->state() == QProcess::Running && port_ > 0;
+}
+
+QString DemoSeeder::infoHash(const QString& film) {
+    QFile f(DemoSite::generatedRoot() + QStringLiteral("/p2p/") + film + QStringLiteral(".info"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(
+        QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+}
+
+QString DemoSeeder::magnet(const QString& film) const {
+    return QStringLiteral("magnet:?xt=urn:btih:%1&dn=%2&x.pe=127.0.0.1:%3")
+        .arg(infoHash(film), film)
+        .arg(port_);
+}
+
+DemoSite::~DemoSite() {
+    stopProcess(process_.get());
 }
 
 void DemoSite::start() {
     logDir_ = std::make_unique<QTemporaryDir>();
     process_ = std::make_unique<QProcess>();
-    process_->setProgram(QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"));
     QStringList args = {QStringLiteral("--port"), QStringLiteral("0"),
                         QStringLiteral("--root"), root_,
                         QStringLiteral("--log"),  accessLogFile()};
     if (faults_ == WithFaults) args << QStringLiteral("--faults");
-    process_->setArguments(args);
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The server goes with the test program even when the test crashes.
-    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process_->start();
-    if (!process_->waitForStarted(5000)) {
-        error_ = QStringLiteral("cannot start quorvi-site: ") + process_->errorString();
-        return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray out;
-    while (!out.contains('\n') && clock.elapsed() < 10000 &&
-           process_->state() == QProcess::Running) {
-        process_->waitForReadyRead(200);
-        out += process_->readAllStandardOutput();
-    }
-    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-    if (line.startsWith("PORT ")) port_ = line.mid(5).toInt();
-    if (port_ <= 0) error_ = QStringLiteral("quorvi-site did not report its port");
+    if (seederPort_ > 0) args << QStringLiteral("--seeder-port") << QString::number(seederPort_);
+    port_ = startWithPort(*process_, QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"), args, error_);
 }
 
 bool DemoSite::isRunning() const {

@@ -7,6 +7,31 @@
 
 namespace quorvi::test {
 
+// The demo seeder (build/bin/quorvi-seeder) sharing the generated site's
+// films over BitTorrent on a free loopback port, optionally held to an upload
+// rate. It stops when the object goes (or at stop()).
+class DemoSeeder {
+  public:
+    explicit DemoSeeder(int uploadKiBps = 0);
+    ~DemoSeeder();
+    DemoSeeder(const DemoSeeder&) = delete;
+    DemoSeeder& operator=(const DemoSeeder&) = delete;
+
+    bool isRunning() const;
+    int port() const { return port_; }
+    QString error() const { return error_; }
+    void stop();
+    // A magnet of a film of the site ("storm.mp4") naming only this seeder.
+    QString magnet(const QString& film) const;
+    // The film's info-hash in hex, from the generated site.
+    static QString infoHash(const QString& film);
+
+  private:
+    QString error_;
+    int port_ = 0;
+    std::unique_ptr<QProcess> process_;
+};
+
 // The demo publisher site (build/bin/quorvi-site) running on a free loopback
 // port for one test, over a given root folder or over the generated site.
 // The server stops when the object goes.
@@ -18,6 +43,8 @@ class DemoSite {
     explicit DemoSite(Faults faults = NoFaults);
     // Serves `root`.
     explicit DemoSite(const QString& root, Faults faults = NoFaults);
+    // Serves the generated site, its magnets naming `seeder`.
+    explicit DemoSite(const DemoSeeder& seeder, Faults faults = NoFaults);
     ~DemoSite();
     DemoSite(const DemoSite&) = delete;
     DemoSite& operator=(const DemoSite&) = delete;
@@ -49,6 +76,7 @@ class DemoSite {
 
     QString root_;
     Faults faults_ = NoFaults;
+    int seederPort_ = 0;
     QString error_;
     int port_ = 0;
     std::unique_ptr<QTemporaryDir> logDir_;
