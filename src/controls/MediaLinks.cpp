@@ -18,7 +18,24 @@ const QStringList& networkSchemes() {
     return schemes;
 }
 
+bool hasControlCharacters(const QString& address) {
+    for (QChar c : address)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return false;
+}
+
 }  // namespace
+
+bool isMagnetLink(const QString& address) {
+    if (!address.startsWith(QLatin1String("magnet:?"), Qt::CaseInsensitive)) return false;
+    if (hasControlCharacters(address)) return false;
+    return address.contains(QLatin1String("xt=urn:btih:"), Qt::CaseInsensitive) ||
+           address.contains(QLatin1String("xt=urn:btmh:"), Qt::CaseInsensitive);
+}
+
+bool isP2pFilmLink(const QString& address) {
+    return isNetworkMediaLink(address) || isMagnetLink(address);
+}
 
 bool isNetworkMediaLink(const QString& address) {
     const qsizetype sep = address.indexOf(QLatin1String("://"));
@@ -26,8 +43,7 @@ bool isNetworkMediaLink(const QString& address) {
     // Something must follow the "//": a host at least.
     if (address.size() <= sep + 3) return false;
     // No control characters: libmpv and the server see exactly this text.
-    for (QChar c : address)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    if (hasControlCharacters(address)) return false;
     const QString scheme = address.left(sep);
     return networkSchemes().contains(scheme, Qt::CaseInsensitive);
 }

@@ -11,6 +11,13 @@ namespace quorvi {
 // unplayable. Local files reach a player only from the file dialog.
 bool isNetworkMediaLink(const QString& address);
 
+// A BitTorrent magnet link ("magnet:?xt=urn:btih:..."), admitted only by the
+// P2P film player; the same refusal of control characters as above.
+bool isMagnetLink(const QString& address);
+
+// Whether the P2P film player may open an address: a network link or a magnet.
+bool isP2pFilmLink(const QString& address);
+
 // An absolute path of an existing regular file, as the open-file dialog gives
 // it (not a URL).
 bool isLocalMediaFile(const QString& path);

@@ -44,6 +44,38 @@ TEST(MediaLinks, OnlyNetworkSchemesReachAPlayer) {
         EXPECT_EQ(isNetworkMediaLink(QString::fromUtf8(c.address)), c.playable) << c.address;
 }
 
+// Magnets are films of the P2P player only: the other players still refuse
+// them, and a magnet with a control character is refused like any link.
+TEST(MediaLinks, MagnetsReachOnlyTheP2pPlayer) {
+    struct Case {
+        const char* address;
+        bool p2p;
+    };
+    const Case cases[] = {
+        {"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&dn=a.mp4", true},
+        {"MAGNET:?dn=a.mp4&xt=urn:btih:0123456789abcdef0123456789abcdef01234567", true},
+        {"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&x.pe=127.0.0.1:6881", true},
+        {"http://127.0.0.1:8066/p2p/storm.mp4.torrent", true},
+        {"magnet:?dn=no-hash.mp4", false},
+        {"magnet:", false},
+        {"magnet:xt=urn:btih:0123456789abcdef0123456789abcdef01234567", false},
+        {"file:///tmp/a.torrent", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isP2pFilmLink(QString::fromUtf8(c.address)), c.p2p) << c.address;
+        if (QString::fromUtf8(c.address).startsWith(QLatin1String("magnet"), Qt::CaseInsensitive))
+            EXPECT_FALSE(isNetworkMediaLink(QString::fromUtf8(c.address))) << c.address;
+    }
+    for (const char* bad : {"\n", "\r", "\t", "\x01", "\x7f"}) {
+        const QString link =
+            QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567") +
+            QString::fromUtf8(bad) + QStringLiteral("&dn=a.mp4");
+        EXPECT_FALSE(isMagnetLink(link));
+        EXPECT_FALSE(isP2pFilmLink(link));
+    }
+}
+
 TEST(MediaLinks, LocalFilesAreAbsolutePathsOfExistingFiles) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

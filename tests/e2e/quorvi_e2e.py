@@ -82,7 +82,10 @@ def demo_site_config(site, **sections):
         "site": {"base": site.base,
                  "videoHome": f"127.0.0.1:{site.port}/v/index.html",
                  "p2pDownloadPage": f"{site.base}/qvod/download.html"},
-        "http": {"connectTimeoutMs": 3000, "totalTimeoutMs": 8000}}
+        "http": {"connectTimeoutMs": 3000, "totalTimeoutMs": 8000},
+        # Films over BitTorrent stay on loopback: peers only as links name them.
+        "p2p": {"dht": "false", "localDiscovery": "false", "trackers": "false",
+                "portMapping": "false", "listen": "127.0.0.1:0"}}
     settings.update(sections)
     return private_config(settings)
 

@@ -4,6 +4,7 @@
 
 #include "controls/Component.h"
 #include "controls/modules/p2p/P2pPlayer.h"
+#include "controls/modules/p2p/P2pSettings.h"
 
 namespace quorvi {
 
@@ -73,7 +74,7 @@ class P2pDispatch : public Dispatch {
 };
 
 ComponentInstance createP2pPlayer(QWidget* host) {
-    auto* player = new P2pPlayer(host, MpvOptions::forThisProcess());
+    auto* player = new P2pPlayer(host, MpvOptions::forThisProcess(), P2pSettings::load());
     player->show();
     return {player, std::make_shared<P2pDispatch>(player)};
 }
