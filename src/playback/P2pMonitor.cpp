@@ -25,9 +25,15 @@ void P2pMonitor::tick() {
     seek->setMinimum(0);
     if (state == 3 || state == 4) {
         const QString lead = state == 3 ? QStringLiteral("已下载:") : QStringLiteral("缓冲中:");
-        units_.状态标签->setText(lead + QString::number(qvod_.get_DownPercent()) +
-                                 QStringLiteral("%QUORVI正在播放：") +
-                                 currentProgrammeName(units_.节目列表框电影));
+        written_ = lead + QString::number(qvod_.get_DownPercent()) +
+                   QStringLiteral("%QUORVI正在播放：") +
+                   currentProgrammeName(units_.节目列表框电影);
+        units_.状态标签->setText(written_);
+    } else if (state == 0 && !written_.isEmpty()) {
+        if (units_.状态标签->text() == written_)
+            units_.状态标签->setText(flvStatePrefix(0) +
+                                     currentProgrammeName(units_.节目列表框电影));
+        written_.clear();
     }
     units_.时间标签->setText(p2pTimeText(position) + QLatin1Char('/') + p2pTimeText(duration));
     seek->setValue(position);

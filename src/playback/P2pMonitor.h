@@ -10,7 +10,9 @@ class QvodControl;
 // The P2P player's monitor `快播时钟`: at every tick the seek bar, the time
 // label and (while playing or buffering) the status label follow the P2P
 // player; it stops itself when the player reports state 0. The film name is
-// the current row of the film list, also for a local file.
+// the current row of the film list, also for a local file. A film that stops
+// (ended, stopped, or could not be fetched) shows as stopped, unless another
+// engine has written the status label since.
 class P2pMonitor : public QObject {
     Q_OBJECT
   public:
@@ -21,6 +23,8 @@ class P2pMonitor : public QObject {
   private:
     PlaybackUnits units_;
     QvodControl& qvod_;
+    // The status text this monitor wrote last, while it is still shown.
+    QString written_;
 };
 
 }  // namespace quorvi

@@ -80,6 +80,27 @@ TEST_F(P2pMonitorTest, StateZeroStopsTheMonitorUntilTheNextFilm) {
     EXPECT_TRUE(ui.快播时钟->isActive());
 }
 
+// A film that stops after the monitor showed it (a torrent that could not be
+// fetched, a stop) shows as stopped; a label another engine wrote since is kept.
+TEST_F(P2pMonitorTest, AFilmThatStopsShowsAsStopped) {
+    ui.快播时钟->start(100);
+    player(4, 0, 0, 0);
+    playback->monitor().tick();
+    EXPECT_EQ(ui.状态标签->text(), QStringLiteral("缓冲中:0%QUORVI正在播放：X"));
+    player(0, 0, 0, 0);
+    playback->monitor().tick();
+    EXPECT_EQ(ui.状态标签->text(), QStringLiteral("停止播放：X"));
+    EXPECT_FALSE(ui.快播时钟->isActive());
+
+    ui.快播时钟->start(100);
+    player(3, 5, 120, 40);
+    playback->monitor().tick();
+    ui.状态标签->setText(QStringLiteral("正在播放：另一个节目"));  // another engine took over
+    player(0, 0, 0, 0);
+    playback->monitor().tick();
+    EXPECT_EQ(ui.状态标签->text(), QStringLiteral("正在播放：另一个节目"));
+}
+
 TEST_F(P2pMonitorTest, PlayerNotInstalledOneTickZeroesAndStops) {
     // No component answers the P2P CLSID: the player is not installed.
     QvodControl missing(std::make_shared<ComponentRegistry>());
