@@ -81,6 +81,19 @@ def main():
         else:
             row("activation → first frame shown, median (min–max)", spread(ours))
 
+    p2p = load_benchmarks(out / "bench_p2p.json")
+    p2p_named = lambda prefix: next((b for n, b in p2p.items() if n.startswith(prefix)), None)
+    magnet = p2p_named("BM_P2pMagnetToFirstFrame/")
+    http = p2p_named("BM_P2pHttpToFirstFrame/")
+    if magnet:
+        spread = lambda b: f"{b['median_ms']:.0f} ms ({b['min_ms']:.0f}–{b['max_ms']:.0f})"
+        if http:
+            row("P2P film: magnet (local seeder) → first frame, median (min–max)", spread(magnet),
+                "same film over http → first frame", spread(http),
+                f"{magnet['median_ms'] / http['median_ms']:.2f}×")
+        else:
+            row("P2P film: magnet (local seeder) → first frame, median (min–max)", spread(magnet))
+
     cat = load_benchmarks(out / "bench_catalogue.json")
     base = cat.get("BM_WalkAndFill/1000")
     for n in (1000, 10000, 100000):
