@@ -64,8 +64,9 @@ TEST(MediaLinks, MagnetsReachOnlyTheP2pPlayer) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isP2pFilmLink(QString::fromUtf8(c.address)), c.p2p) << c.address;
-        if (QString::fromUtf8(c.address).startsWith(QLatin1String("magnet"), Qt::CaseInsensitive))
+        if (QString::fromUtf8(c.address).startsWith(QLatin1String("magnet"), Qt::CaseInsensitive)) {
             EXPECT_FALSE(isNetworkMediaLink(QString::fromUtf8(c.address))) << c.address;
+        }
     }
     for (const char* bad : {"\n", "\r", "\t", "\x01", "\x7f"}) {
         const QString link =

@@ -53,7 +53,9 @@ P2pPlayer::P2pPlayer(QWidget* host, const MpvOptions& options, const P2pSettings
     streams_ = p2p::StreamTable::install(*core_);
     metadataTimer_.setSingleShot(true);
     connect(&metadataTimer_, &QTimer::timeout, this, [this] {
-        if (torrent_ && film_ && !film_->isReady()) failTorrent();
+        if (!torrent_ || !film_ || film_->isReady()) return;
+        film_->fail(p2p::FilmFault::NoMetadata);
+        failTorrent();
     });
     MpvCore* c = core_.get();
     connect(c, &MpvCore::fileStarted, this, [this] {

@@ -182,6 +182,15 @@ void TorrentSession::finish(const std::shared_ptr<TorrentFilm>& film) {
     films_.erase(it);
     folders_.erase(film.get());
     if (!h.is_valid()) return;  // still being added: paused when its handle comes
+    if (film->fault() != FilmFault::None) {
+        // A torrent that failed starts afresh the next time.
+        torrents_.erase(key);
+        try {
+            session_.remove_torrent(h);
+        } catch (...) {
+        }
+        return;
+    }
     saving_.emplace_back(h, (fs::path(config_.folder) / (key + ".resume")).string());
     try {
         h.pause();
