@@ -10,6 +10,7 @@
 #include "controls/flash/MpvFlvBackend.h"
 #include "controls/mpv/MpvCore.h"
 #include "playback/StoredPlayerMovie.h"
+#include "support/TestServices.h"
 
 using namespace quorvi;
 
@@ -107,12 +108,15 @@ TEST(FlashComponentTest, TheStoredMoviesSettingsReachItsPlayer) {
         mpv_free(value);
         return text;
     };
+    // (Set asynchronously: read back until libmpv has taken them.)
     backend.setBufferTime(1);
-    backend.setSmoothing(true);
-    EXPECT_EQ(property("cache-pause-wait").toDouble(), 1.0);
-    EXPECT_EQ(property("scale"), QStringLiteral("bilinear"));
     backend.setSmoothing(false);
-    EXPECT_EQ(property("scale"), QStringLiteral("nearest"));
+    EXPECT_TRUE(test::waitUntil([&] { return property("scale") == QStringLiteral("nearest"); }))
+        << property("scale").toStdString();
+    EXPECT_EQ(property("cache-pause-wait").toDouble(), 1.0);
+    backend.setSmoothing(true);
+    EXPECT_TRUE(test::waitUntil([&] { return property("scale") == QStringLiteral("bilinear"); }))
+        << property("scale").toStdString();
 }
 
 TEST(FlashComponentTest, InterfaceIsEmptyOnceTheStageIsGone) {
