@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace quorvi {
+
+// One entry of a channel list, as the list gives it.
+struct Channel {
+    QString name;  // the #EXTINF title (tvg-name when the title is empty)
+    QString link;  // the URI line, resolved against the list's address
+    QString tvgId;
+    QString tvgName;
+    QString tvgLogo;
+    QString group;  // group-title (or #EXTGRP); empty when none
+    // Per-channel HTTP options, for this channel's load only.
+    QString referrer;
+    QString userAgent;
+};
+
+// What a body turned out to be.
+enum class PlaylistKind {
+    Channels,     // an extended M3U channel list
+    Stream,       // an HLS playlist: one programme, not a list
+    NotPlaylist,  // anything else; `problem` says why
+};
+
+struct Playlist {
+    PlaylistKind kind = PlaylistKind::NotPlaylist;
+    QString title;  // #PLAYLIST: when the list names itself
+    std::vector<Channel> channels;
+    // Group names in order of first appearance; an empty name stands for the
+    // channels without a group.
+    QStringList groups;
+    QString problem;  // a short text for the status label when not a list
+};
+
+}  // namespace quorvi

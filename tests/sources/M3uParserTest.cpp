@@ -1,0 +1,158 @@
+// Channel lists as users have them: the parser over a table of real-world shapes.
+
+#include <gtest/gtest.h>
+
+#include "platform/Charset.h"
+#include "sources/M3uParser.h"
+
+using namespace quorvi;
+
+namespace {
+
+const QUrl kBase(QStringLiteral("http://127.0.0.1:8080/iptv/index.m3u"));
+
+struct Expected {
+    const char* name;
+    const char* link;
+    const char* group = "";
+};
+
+struct Shape {
+    const char* what;
+    QByteArray body;
+    std::vector<Expected> channels;
+};
+
+QByteArray gb(const char* utf8) {
+    return gbkFromText(QString::fromUtf8(utf8));
+}
+
+std::vector<Shape> shapes() {
+    return {
+        {"plain list with attributes",
+         "#EXTM3U\n#EXTINF:-1 tvg-id=\"news.cn\" tvg-logo=\"http://x/l.png\" "
+         "group-title=\"新闻\",新闻频道\nhttp://a/news.ts\n",
+         {{"新闻频道", "http://a/news.ts", "新闻"}}},
+        {"BOM, CRLF and blank lines before the header",
+         "\xEF\xBB\xBF\r\n\r\n#EXTM3U\r\n#EXTINF:-1,One\r\nhttp://a/1.ts\r\n\r\n"
+         "#EXTINF:-1,Two\r\nhttp://a/2.ts\r\n",
+         {{"One", "http://a/1.ts"}, {"Two", "http://a/2.ts"}}},
+        {"GB18030 list",
+         gb("#EXTM3U\n#EXTINF:-1 group-title=\"卫视\",湖南卫视\nhttp://a/h.ts\n"),
+         {{"湖南卫视", "http://a/h.ts", "卫视"}}},
+        {"URI lines without #EXTINF are named after their file",
+         "#EXTM3U\nhttp://a/path/cam1.m3u8\nrtmp://b/live/x\n",
+         {{"cam1.m3u8", "http://a/path/cam1.m3u8"}, {"x", "rtmp://b/live/x"}}},
+        {"commas and quotes in titles, commas inside a quoted attribute",
+         "#EXTM3U\n#EXTINF:-1 group-title=\"News, Local\",Weather, \"Live\" at 9\nhttp://a/w\n",
+         {{"Weather, \"Live\" at 9", "http://a/w", "News, Local"}}},
+        {"duplicate names stay, in list order",
+         "#EXTM3U\n#EXTINF:-1,CCTV\nhttp://a/1\n#EXTINF:-1,CCTV\nhttp://a/2\n",
+         {{"CCTV", "http://a/1"}, {"CCTV", "http://a/2"}}},
+        {"relative URIs resolved against the list's address",
+         "#EXTM3U\n#EXTINF:-1,Rel\n../live/news.ts\n#EXTINF:-1,Root\n/live/city.ts\n",
+         {{"Rel", "http://127.0.0.1:8080/live/news.ts"},
+          {"Root", "http://127.0.0.1:8080/live/city.ts"}}},
+        {"an #EXTINF without URI is replaced by the next one",
+         "#EXTM3U\n#EXTINF:-1,Lost\n#EXTINF:-1,Kept\nhttp://a/k\n",
+         {{"Kept", "http://a/k"}}},
+        {"empty title takes tvg-name; #EXTGRP gives the group",
+         "#EXTM3U\n#EXTINF:-1 tvg-name=\"Alt Name\",\n#EXTGRP:Sport\nhttp://a/s\n",
+         {{"Alt Name", "http://a/s", "Sport"}}},
+        {"control characters dropped from names",
+         "#EXTM3U\n#EXTINF:-1,Bad\x01Na\tme\x7f\nhttp://a/b\n",
+         {{"BadName", "http://a/b"}}},
+        {"local and script links are listed",
+         "#EXTM3U\n#EXTINF:-1,File\nfile:///etc/passwd\n#EXTINF:-1,Js\njavascript:alert(1)\n",
+         {{"File", "file:///etc/passwd"}, {"Js", "javascript:alert(1)"}}},
+    };
+}
+
+TEST(M3uParser, RealWorldShapes) {
+    for (const Shape& s : shapes()) {
+        SCOPED_TRACE(s.what);
+        const Playlist p = parseM3u(s.body, kBase);
+        ASSERT_EQ(p.kind, PlaylistKind::Channels) << p.problem.toStdString();
+        ASSERT_EQ(p.channels.size(), s.channels.size());
+        for (size_t i = 0; i < s.channels.size(); ++i) {
+            EXPECT_EQ(p.channels[i].name, QString::fromUtf8(s.channels[i].name));
+            EXPECT_EQ(p.channels[i].link, QString::fromUtf8(s.channels[i].link));
+            EXPECT_EQ(p.channels[i].group, QString::fromUtf8(s.channels[i].group));
+        }
+    }
+}
+
+TEST(M3uParser, KeepsAttributesAndGroupsInFirstAppearanceOrder) {
+    const Playlist p = parseM3u(
+        "#EXTM3U\n#EXTINF:-1 tvg-id=\"a.cn\" tvg-name=\"A\" tvg-logo=\"logo/a.png\" "
+        "group-title=\"体育\",A\nhttp://x/a\n"
+        "#EXTINF:-1 group-title=\"新闻\",B\nhttp://x/b\n"
+        "#EXTINF:-1,C\nhttp://x/c\n"
+        "#EXTINF:-1 group-title=\"体育\",D\nhttp://x/d\n",
+        kBase);
+    ASSERT_EQ(p.channels.size(), 4u);
+    EXPECT_EQ(p.channels[0].tvgId, "a.cn");
+    EXPECT_EQ(p.channels[0].tvgName, "A");
+    EXPECT_EQ(p.channels[0].tvgLogo, "logo/a.png");
+    EXPECT_EQ(p.groups, (QStringList{"体育", "新闻", ""}));
+}
+
+TEST(M3uParser, PerChannelOptionsApplyToTheNextEntryOnly) {
+    const Playlist p = parseM3u(
+        "#EXTM3U\n#EXTINF:-1,Locked\n#EXTVLCOPT:http-referrer=http://site/page\n"
+        "#EXTVLCOPT:http-user-agent=Agent/1.0\nhttp://x/locked\n"
+        "#EXTINF:-1 http-referrer=\"http://other/\" http-user-agent=\"UA 2\",Attr\nhttp://x/a\n"
+        "#EXTINF:-1,Plain\nhttp://x/p\n"
+        "#EXTINF:-1,Evil\n#EXTVLCOPT:http-user-agent=ok\x01\x02\x03x\nhttp://x/e\n",
+        kBase);
+    ASSERT_EQ(p.channels.size(), 4u);
+    EXPECT_EQ(p.channels[0].referrer, "http://site/page");
+    EXPECT_EQ(p.channels[0].userAgent, "Agent/1.0");
+    EXPECT_EQ(p.channels[1].referrer, "http://other/");
+    EXPECT_EQ(p.channels[1].userAgent, "UA 2");
+    EXPECT_TRUE(p.channels[2].referrer.isEmpty());
+    EXPECT_TRUE(p.channels[2].userAgent.isEmpty());
+    EXPECT_TRUE(p.channels[3].userAgent.isEmpty());  // a value with control characters
+}
+
+TEST(M3uParser, HlsPlaylistIsOneProgramme) {
+    const QUrl url(QStringLiteral("http://h/live/stream.m3u8"));
+    for (const char* body :
+         {"#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXTINF:6.0,\nseg1.ts\n",
+          "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000\nlow/index.m3u8\n"}) {
+        const Playlist p = parseM3u(body, url);
+        EXPECT_EQ(p.kind, PlaylistKind::Stream);
+        ASSERT_EQ(p.channels.size(), 1u);
+        EXPECT_EQ(p.channels[0].link, url.toString());
+        EXPECT_EQ(p.channels[0].name, "stream");
+    }
+}
+
+TEST(M3uParser, WhatIsNotAListSaysWhy) {
+    const struct {
+        QByteArray body;
+        const char* problem;
+    } cases[] = {
+        {"", "频道列表是空的"},
+        {"\xEF\xBB\xBF  \n", "频道列表是空的"},
+        {"<!DOCTYPE html><html><body>Not found</body></html>", "地址返回的是网页，不是频道列表"},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "地址的内容不是文本，不是频道列表"},
+        {"http://a/1.ts\n", "内容不是频道列表（缺少 #EXTM3U）"},
+        {"#EXTM3U\n\n#EXTINF:-1,Only a title\n", "频道列表里没有频道"},
+    };
+    for (const auto& c : cases) {
+        const Playlist p = parseM3u(c.body, kBase);
+        EXPECT_EQ(p.kind, PlaylistKind::NotPlaylist);
+        EXPECT_TRUE(p.channels.empty());
+        EXPECT_EQ(p.problem, QString::fromUtf8(c.problem));
+    }
+}
+
+TEST(M3uParser, ListNames) {
+    EXPECT_EQ(playlistNameFor(QUrl("http://h/iptv/index.m3u")), "index");
+    EXPECT_EQ(playlistNameFor(QUrl("http://example.org/")), "example.org");
+    EXPECT_EQ(playlistNameFor(QUrl::fromLocalFile("/home/u/我的频道.m3u8")), "我的频道");
+    EXPECT_EQ(parseM3u("#EXTM3U\n#PLAYLIST:家里的\nhttp://a/1\n", kBase).title, "家里的");
+}
+
+}  // namespace
