@@ -5,6 +5,7 @@
 #include "Body.h"
 #include "Faults.h"
 #include "FlvSeek.h"
+#include "Iptv.h"
 #include "LiveChannel.h"
 #include "SiteFile.h"
 #include "SitePaths.h"
@@ -87,6 +88,7 @@ int SiteServer::handle(const httplib::Request& req, httplib::Response& res) {
         return answerFault(root_, req, res);
     }
     if (startsWith(req.path, "/live/")) return serveLive(req, res);
+    if (startsWith(req.path, "/iptv/")) return serveIptv(req, res);
     const auto file = resolveSitePath(root_, req.path);
     if (!file) return plain(res, 404, "Not Found");
     return serveFile(*file, req, res);
@@ -108,8 +110,52 @@ int SiteServer::serveFile(const std::string& file, const httplib::Request& req,
     return res.status;
 }
 
+int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
+    const std::string site = "http://" + requestHost(req);
+    const std::string playlist = "audio/x-mpegurl; charset=UTF-8";
+    if (req.path == "/iptv/index.m3u") {
+        res.status = 200;
+        res.set_content(iptvIndex(site), playlist);
+        return 200;
+    }
+    if (req.path == "/iptv/big.m3u") {
+        long entries = 1000;
+        if (req.has_param("entries")) {
+            try {
+                entries = std::stol(req.get_param_value("entries"));
+            } catch (...) {
+                return plain(res, 400, "Bad Request");
+            }
+        }
+        res.status = 200;
+        res.set_content(iptvBig(site, entries), playlist);
+        return 200;
+    }
+    const std::string logo = "/iptv/logo/";
+    if (startsWith(req.path, logo) && endsWith(req.path, ".svg")) {
+        const std::string channel = req.path.substr(logo.size(), req.path.size() - logo.size() - 4);
+        if (channel.empty() || channel.find('/') != std::string::npos)
+            return plain(res, 404, "Not Found");
+        res.status = 200;
+        res.set_content(iptvLogo(channel), "image/svg+xml");
+        return 200;
+    }
+    const std::string locked = "/iptv/locked/";
+    if (startsWith(req.path, locked)) {
+        if (!iptvRefererAccepted(site, req.get_header_value("Referer")))
+            return plain(res, 403, "Forbidden");
+        return serveLive(req, res, "/live/" + req.path.substr(locked.size()));
+    }
+    return plain(res, 404, "Not Found");
+}
+
 int SiteServer::serveLive(const httplib::Request& req, httplib::Response& res) {
-    const auto file = resolveSitePath(root_, req.path);
+    return serveLive(req, res, req.path);
+}
+
+int SiteServer::serveLive(const httplib::Request&, httplib::Response& res,
+                          const std::string& path) {
+    const auto file = resolveSitePath(root_, path);
     if (!file || !endsWith(*file, ".ts")) return plain(res, 404, "Not Found");
     const auto loop = tsLoopFor(*file);
     if (!loop) return plain(res, 500, "Broken Channel");

@@ -22,6 +22,9 @@ class SiteServer {
     int handle(const httplib::Request& req, httplib::Response& res);
     int serveFile(const std::string& file, const httplib::Request& req, httplib::Response& res);
     int serveLive(const httplib::Request& req, httplib::Response& res);
+    int serveLive(const httplib::Request& req, httplib::Response& res, const std::string& path);
+    // Channel lists under "/iptv/" (see Iptv.h).
+    int serveIptv(const httplib::Request& req, httplib::Response& res);
 
     std::string root_;
     AccessLog& log_;

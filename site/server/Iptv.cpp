@@ -1,0 +1,82 @@
+#include "Iptv.h"
+
+namespace quorvi::site {
+
+namespace {
+
+struct Entry {
+    const char* id;
+    const char* name;
+    const char* group;
+    const char* path;  // as written in the list (one is relative)
+};
+
+// The live channels of the site, as a provider's list gives them.
+const Entry kEntries[] = {
+    {"news.demo", "演示新闻台", "新闻", "{SITE}/live/news.ts"},
+    {"city.demo", "都市频道", "综合", "../live/city.ts"},
+    {"sport.demo", "体育频道", "体育", "{SITE}/live/sport.ts"},
+    {"radio.demo", "音乐广播", "广播", "{SITE}/live/radio.ts"},
+    {"world.demo", "新闻直播间", "新闻", "{SITE}/live/news.ts"},
+};
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string iptvIndex(const std::string& site) {
+    std::string out = "#EXTM3U x-tvg-url=\"{SITE}/iptv/guide.xml\"\n";
+    for (const Entry& e : kEntries) {
+        const std::string channel = std::string(e.id).substr(0, std::string(e.id).find('.'));
+        out += "#EXTINF:-1 tvg-id=\"" + std::string(e.id) + "\" tvg-name=\"" + e.name +
+               "\" tvg-logo=\"{SITE}/iptv/logo/" + channel + ".svg\" group-title=\"" + e.group +
+               "\"," + e.name + "\n" + e.path + "\n";
+    }
+    // The channel a provider protects against players that do not say where
+    // they come from.
+    out +=
+        "#EXTINF:-1 tvg-id=\"locked.demo\" tvg-name=\"加密体育\" "
+        "tvg-logo=\"{SITE}/iptv/logo/sport.svg\" group-title=\"体育\",加密体育\n"
+        "#EXTVLCOPT:http-referrer={SITE}/iptv/\n"
+        "#EXTVLCOPT:http-user-agent=QUORVI-IPTV/1.0\n"
+        "{SITE}/iptv/locked/sport.ts\n";
+    replaceAll(out, "{SITE}", site);
+    return out;
+}
+
+std::string iptvBig(const std::string& site, long entries) {
+    if (entries < 0) entries = 0;
+    if (entries > 200000) entries = 200000;
+    std::string out = "#EXTM3U\n";
+    out.reserve(static_cast<size_t>(entries) * 160 + 16);
+    static const char* kChannels[] = {"news", "city", "sport", "radio"};
+    for (long i = 1; i <= entries; ++i) {
+        const std::string n = std::to_string(i);
+        const char* ch = kChannels[i % 4];
+        out += "#EXTINF:-1 tvg-id=\"ch" + n + ".big\" tvg-name=\"频道" + n + "\" tvg-logo=\"" +
+               site + "/iptv/logo/" + ch + ".svg\",频道 " + n + " 高清直播\n" + site + "/live/" +
+               ch + ".ts?ch=" + n + "\n";
+    }
+    return out;
+}
+
+std::string iptvLogo(const std::string& channel) {
+    unsigned hue = 0;
+    for (char c : channel) hue = hue * 31 + static_cast<unsigned char>(c);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+           "<rect width=\"64\" height=\"64\" rx=\"12\" fill=\"hsl(" +
+           std::to_string(hue % 360) +
+           ",60%,45%)\"/><text x=\"32\" y=\"40\" font-size=\"20\" text-anchor=\"middle\" "
+           "fill=\"white\">" +
+           channel.substr(0, 2) + "</text></svg>\n";
+}
+
+bool iptvRefererAccepted(const std::string& site, const std::string& referer) {
+    const std::string page = site + "/iptv/";
+    return referer.compare(0, page.size(), page) == 0;
+}
+
+}  // namespace quorvi::site

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+namespace quorvi::site {
+
+// The demo site's channel lists under "/iptv/".
+//
+// index.m3u: the live channels with groups, logos and tvg-ids; one of them
+// ("/iptv/locked/<channel>.ts") is served only to a request whose Referer is
+// the site's "/iptv/" page, and the list says so with #EXTVLCOPT.
+// big.m3u?entries=N: N channels (at most 200,000; about 150 bytes each),
+// without groups, for speed tests.
+std::string iptvIndex(const std::string& site);
+std::string iptvBig(const std::string& site, long entries);
+// The logo picture of a channel (SVG).
+std::string iptvLogo(const std::string& channel);
+// Whether a request for the locked channel carries the right Referer.
+bool iptvRefererAccepted(const std::string& site, const std::string& referer);
+
+}  // namespace quorvi::site
