@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/qnamespace.h>
 #include <QString>
 
 namespace quorvi {
@@ -10,6 +11,11 @@ namespace quorvi {
 // else (file:, av:, lavfi:, edl:, memory:, a bare path, an empty text) is
 // unplayable. Local files reach a player only from the file dialog.
 bool isNetworkMediaLink(const QString& address);
+
+// The item-data role under which a programme list's link column gives the
+// player options of that programme's load (a QVariantMap: "referrer",
+// "user-agent"), as a channel list sets them per channel.
+inline constexpr int kLoadOptionsRole = Qt::UserRole + 1;
 
 // An absolute path of an existing regular file, as the open-file dialog gives
 // it (not a URL).

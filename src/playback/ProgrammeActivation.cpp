@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTreeView>
 
+#include "controls/MediaLinks.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "playback/EngineStarts.h"
 
@@ -17,6 +18,13 @@ QString currentProgrammeText(const QTreeView* list, int column) {
     const QModelIndex current = list->currentIndex();
     if (!current.isValid()) return {};
     return list->model()->index(current.row(), column).data().toString();
+}
+
+QVariantMap currentLoadOptions(const QTreeView* list) {
+    if (!list || !list->model()) return {};
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid()) return {};
+    return list->model()->index(current.row(), 2).data(kLoadOptionsRole).toMap();
 }
 
 ProgrammeActivation::ProgrammeActivation(const PlaybackUnits& units, EngineStarts& starts,
@@ -55,19 +63,25 @@ QString ProgrammeActivation::notice(Section section) {
 
 void ProgrammeActivation::activate(Section section) {
     QTreeView* view = list(section);
+    activateAddress(section, currentProgrammeText(view, 1), currentProgrammeText(view, 2),
+                    currentLoadOptions(view));
+}
+
+void ProgrammeActivation::activateAddress(Section section, const QString& name, const QString& link,
+                                          const QVariantMap& loadOptions) {
     units_.选择框3->setChecked(section == StreamTv);
     units_.选择框2->setChecked(section == Films);
     units_.选择框1->setChecked(section == HdTv);
     units_.画板2->hide();
-    units_.地址编辑框->setText(currentProgrammeText(view, 2));
+    units_.地址编辑框->setText(link);
     units_.状态条1->setPartText(3, notice(section));
-    units_.window->setWindowTitle(kPlayingCaption + currentProgrammeText(view, 1));
+    units_.window->setWindowTitle(kPlayingCaption + name);
     switch (section) {
         case HdTv:
             starts_.StartFlvEngine();
             break;
         case StreamTv:
-            starts_.StartMediaPlayerEngine();
+            starts_.StartMediaPlayerEngine(loadOptions);
             break;
         case Films:
             starts_.StartP2pEngine();

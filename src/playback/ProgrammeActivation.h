@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include "playback/PlaybackUnits.h"
 
@@ -19,6 +20,9 @@ QString currentProgrammeText(const QTreeView* list, int column);
 inline QString currentProgrammeName(const QTreeView* list) {
     return currentProgrammeText(list, 1);
 }
+// The player options of the current row's load (kLoadOptionsRole); empty
+// when none.
+QVariantMap currentLoadOptions(const QTreeView* list);
 
 // Double-clicking a programme in one of the three programme lists makes it
 // the current programme: the section's box of the engine indicator, the link
@@ -34,6 +38,10 @@ class ProgrammeActivation : public QObject {
 
     // What a double-click in the section's list does.
     void activate(Section section);
+    // The same for a programme that is not a row of a list (an address given
+    // on the command line).
+    void activateAddress(Section section, const QString& name, const QString& link,
+                         const QVariantMap& loadOptions = {});
 
     static QString notice(Section section);
 
