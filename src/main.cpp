@@ -7,9 +7,15 @@
 #include "controls/ComponentRegistry.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Services.h"
+#include "platform/SingleInstance.h"
 #include "platform/WebEngineEnvironment.h"
 
 int main(int argc, char* argv[]) {
+    // A program already running takes this start's arguments; this start ends.
+    const QStringList arguments = quorvi::SingleInstance::arguments(argc, argv);
+    const QString socket = quorvi::SingleInstance::socketPath();
+    if (quorvi::SingleInstance::handOver(socket, arguments)) return 0;
+
     // Started as root without the sandbox switched off explicitly: ends here.
     if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
     QApplication app(argc, argv);
@@ -27,8 +33,13 @@ int main(int argc, char* argv[]) {
     int code = 0;
     {
         quorvi::MainWindow window(services, state);
+        quorvi::SingleInstance instance(socket);
+        instance.listen();
+        QObject::connect(&instance, &quorvi::SingleInstance::argumentsReceived, &window,
+                         &quorvi::MainWindow::takeArguments);
         window.show();
         window.startUp();
+        for (const QString& a : arguments) window.openArgument(a);
         code = app.exec();
     }
     services.tray.reset();

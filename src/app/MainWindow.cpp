@@ -4,6 +4,7 @@
 
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
+#include "app/ChannelListRows.h"
 #include "app/PlaybackUnitsFromUi.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
@@ -17,6 +18,7 @@
 #include "playback/Playback.h"
 #include "playback/PlayerWindow.h"
 #include "playback/Transport.h"
+#include "sources/ChannelLists.h"
 #include "tools/GifRecorderTool.h"
 #include "tools/ShutdownController.h"
 #include "videosite/VideoSiteWindow.h"
@@ -87,6 +89,14 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     menu.on(MenuCommand::Stop, [this] { playback_->transport().Stop(); });
     menu.on(MenuCommand::OpenLocalFile, [this] { playback_->localFiles().OpenLocalFile(); });
     keepUnknownSchemesInside(ui_.超文本浏览框1->page());
+    channelLists_ = std::make_unique<ChannelLists>(ChannelLists::defaultFolder());
+    channelListRows_ = std::make_unique<ChannelListRows>(
+        ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
+        *channelLists_, *catalogue_, *services_.dialogs);
+    menu.on(MenuCommand::AddChannelList, [this] {
+        sections_->press(Section::StreamTv);
+        channelListRows_->addFromUser();
+    });
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

@@ -14,6 +14,7 @@ class QWidget;
 namespace quorvi {
 
 class CatalogueLoader;
+class CategoryRows;
 class Dialogs;
 class ProgrammeList;
 class ProgrammeSearch;
@@ -50,6 +51,10 @@ class Catalogue : public QObject {
     CatalogueLoader& loader() { return *loader_; }
     ProgrammeSearch& search() { return *search_; }
     ProgrammeList& programmeList(Section section);
+    // Rows that features add after the designed categories.
+    CategoryRows& addedRows() { return *addedRows_; }
+    // "刷新": the visible list again, from where it was filled.
+    void refresh();
 
   private:
     CatalogueUnits units_;
@@ -58,6 +63,7 @@ class Catalogue : public QObject {
     std::array<ProgrammeList*, 3> lists_{};
     CatalogueLoader* loader_;
     std::unique_ptr<ProgrammeSearch> search_;
+    std::unique_ptr<CategoryRows> addedRows_;
 };
 
 }  // namespace quorvi

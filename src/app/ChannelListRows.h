@@ -1,0 +1,91 @@
+#pragma once
+#include <QObject>
+#include <QPoint>
+#include <QThreadPool>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "catalogue/CategoryRows.h"
+#include "sources/Channel.h"
+#include "sources/PlaylistFetch.h"
+
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace quorvi {
+
+class Catalogue;
+class ChannelLists;
+class Dialogs;
+class ProgrammeList;
+struct ListLoad;
+
+// The user's channel lists in the stream section's category list: one row
+// "★" + group per group of each list (one row "★" + the list's name when it
+// has no groups), after the designed categories. Choosing a row writes the
+// list's address into the address box; a double-click fills the stream
+// section's programme list with the group's channels; "刷新" reads the list
+// again from its address.
+class ChannelListRows : public QObject, public CategoryRowSource {
+    Q_OBJECT
+  public:
+    struct Units {
+        QWidget* window = nullptr;
+        QLineEdit* addressBox = nullptr;      // 地址编辑框
+        QLineEdit* statusLabel = nullptr;     // 状态标签
+        QListWidget* categoryList = nullptr;  // 流媒体地区列表框
+    };
+
+    ChannelListRows(const Units& units, ChannelLists& lists, Catalogue& catalogue, Dialogs& dialogs,
+                    QObject* parent = nullptr);
+    ~ChannelListRows() override;
+
+    std::vector<CategoryRow> rows(Section section) const override;
+    void choose(Section section, int row) override;
+    void open(Section section, int row) override;
+    void refresh(Section section) override;
+
+    // "添加频道列表…": asks for an address or a file, then adds the list.
+    void addFromUser();
+    // Reads `address`; a channel list is kept (when new), its first row
+    // chosen and its channels listed. `notAList` is called instead when the
+    // address read well but is not a channel list (a stream, a media file).
+    void addAndShow(const QUrl& address, std::function<void()> notAList = {});
+    // "删除频道列表" on the category list's row at `position`, after a question.
+    void removeAt(int position);
+
+    // Status texts of the last list operation (also shown in the status label).
+    QString lastStatus() const { return lastStatus_; }
+
+  signals:
+    // The programme list was filled from a channel list.
+    void channelsShown(int rows);
+
+  private:
+    struct RowRef {
+        int list;
+        QString group;
+    };
+    std::vector<RowRef> rowRefs() const;
+    void show(int list, const QString& group, const ListLoad* load);
+    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
+              QString status);
+    void setStatus(const QString& text);
+    void contextMenu(const QPoint& pos);
+
+    Units units_;
+    ChannelLists& lists_;
+    Catalogue& catalogue_;
+    Dialogs& dialogs_;
+    QThreadPool converter_;
+    // What the programme list shows: a list and one of its groups.
+    QString shownAddress_;
+    QString shownGroup_;
+    quint64 fills_ = 0;
+    QString lastStatus_;
+};
+
+}  // namespace quorvi
