@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QUrl>
 
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
@@ -127,6 +129,21 @@ void MainWindow::playInPlayerWindow(const QString& address, const QString& title
     playerWindow_->show();
     playerWindow_->play(address);
     playerWindow_->setWindowTitle(title);
+    emit playerWindowPlaying(playerWindow_);
+}
+
+void MainWindow::openFromDesktop(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        const QFileInfo file(path);
+        // Channel lists are not media files; anything else must exist.
+        const QString suffix = file.suffix().toLower();
+        if (suffix == QLatin1String("m3u") || suffix == QLatin1String("m3u8")) continue;
+        if (!file.isFile() || !file.isReadable()) continue;
+        playback_->localFiles().playFile(file.absoluteFilePath());
+        return;
+    }
 }
 
 }  // namespace quorvi

@@ -33,6 +33,7 @@ class MainWindow : public QWidget {
     void startUp();
 
     const MainUi& ui() const { return ui_; }
+    GlobalState& state() { return state_; }
     SectionButtons& sections() { return *sections_; }
     Catalogue& catalogue() { return *catalogue_; }
     // Layout, menus, tray, window modes and skins.
@@ -50,6 +51,13 @@ class MainWindow : public QWidget {
     GifRecorderTool& gifRecorder() { return *gifRecorder_; }
     // Engines, activation, status display, transport, P2P monitor, local files.
     Playback& playback() { return *playback_; }
+    // Files handed over by the desktop (the program's arguments): a media
+    // file plays as a local file.
+    void openFromDesktop(const QStringList& arguments);
+
+  signals:
+    // PlayerWindow was given an address to play.
+    void playerWindowPlaying(quorvi::PlayerWindow* window);
 
   private:
     class Startup;

@@ -20,7 +20,10 @@ LocalFiles::LocalFiles(const PlaybackUnits& units, PlaybackEngines engines, Engi
 
 void LocalFiles::OpenLocalFile() {
     if (!dialog_.openFile(units_.window)) return;
-    const QString path = dialog_.fileName();
+    playFile(dialog_.fileName());
+}
+
+void LocalFiles::playFile(const QString& path) {
     if (path.isEmpty()) return;
     QvodControl& qvod = engines_.qvod;
     if (qvod.URL() == path) return;
@@ -40,6 +43,7 @@ void LocalFiles::OpenLocalFile() {
     qvod.play();
     units_.window->setWindowTitle(kCaption);
     setTimerInterval(units_.快播时钟, 50);
+    emit started();
 }
 
 }  // namespace quorvi

@@ -19,6 +19,13 @@ class LocalFiles : public QObject {
                CommonDialog& dialog, QObject* parent = nullptr);
 
     void OpenLocalFile();
+    // The same steps for a path given otherwise (a file opened from the
+    // desktop): an absolute path of an existing file.
+    void playFile(const QString& path);
+
+  signals:
+    // A file was handed to the P2P engine.
+    void started();
 
   private:
     PlaybackUnits units_;

@@ -73,6 +73,7 @@ void ProgrammeActivation::activate(Section section) {
             starts_.StartP2pEngine();
             break;
     }
+    emit activated(section);
 }
 
 bool ProgrammeActivation::eventFilter(QObject* watched, QEvent* event) {

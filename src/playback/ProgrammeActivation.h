@@ -36,13 +36,17 @@ class ProgrammeActivation : public QObject {
     void activate(Section section);
 
     static QString notice(Section section);
+    // The list of a section.
+    QTreeView* list(Section section) const;
+
+  signals:
+    // A section's engine was started on its list's current programme.
+    void activated(quorvi::ProgrammeActivation::Section section);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QTreeView* list(Section section) const;
-
     PlaybackUnits units_;
     EngineStarts& starts_;
 };
