@@ -4,10 +4,31 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <clocale>
 #include <vector>
 
 namespace quorvi {
+
+namespace {
+bool plainHwdec(const QString& value) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9,-]*$"));
+    return plain.match(value).hasMatch();
+}
+}  // namespace
+
+// Kept in the environment: the separately loaded modules carry their own
+// copy of this code and read the same choice there.
+bool MpvOptions::setDefaultHwdec(const QString& value) {
+    if (!plainHwdec(value)) return false;
+    qputenv("QUORVI_MPV_HWDEC", value.toUtf8());
+    return true;
+}
+
+QString MpvOptions::defaultHwdec() {
+    const QString value = qEnvironmentVariable("QUORVI_MPV_HWDEC");
+    return plainHwdec(value) ? value : QStringLiteral("auto-safe");
+}
 
 MpvOptions MpvOptions::forThisProcess() {
     MpvOptions o;
@@ -102,7 +123,7 @@ MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), 
     setOption("load-unsafe-playlists", QStringLiteral("no"));
     setOption("sub-auto", QStringLiteral("no"));
     setOption("audio-display", QStringLiteral("no"));
-    setOption("hwdec", QStringLiteral("no"));
+    setOption("hwdec", options_.hwdec);
     setOption("idle", QStringLiteral("yes"));
     setOption("keep-open", QStringLiteral("no"));
     // A network stream starts only once a little of it is fetched, and its
@@ -339,6 +360,15 @@ void MpvCore::setVolume(int volume) {
 
 void MpvCore::setStretch(bool stretch) {
     setPropertyString("keepaspect", stretch ? QStringLiteral("no") : QStringLiteral("yes"));
+}
+
+QString MpvCore::propertyText(const char* name) const {
+    if (!handle_) return {};
+    char* value = mpv_get_property_string(handle_, name);
+    if (!value) return {};
+    const QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
 }
 
 }  // namespace quorvi
