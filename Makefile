@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_DIR ?= $(HOME)/.cache/quorvi-ccache
 
-.PHONY: all setup configure build run test test-asan test-asan-only bench site format clean
+.PHONY: all setup configure build run test test-asan test-asan-only bench site format clean install package
 
 all: build
 
@@ -43,6 +43,17 @@ bench:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	@if [ -x bench/run ]; then bench/run build-release; else echo "no benchmarks yet"; fi
+
+# Installs the program under PREFIX (bin/, lib/quorvi/controls, share/...).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package build-release/quorvi_1.7_<arch>.deb (needs dpkg-dev).
+package:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cd build-release && cpack -G DEB
 
 format:
 	find src tests bench site -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
