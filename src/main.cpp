@@ -11,6 +11,7 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Services.h"
+#include "platform/VideoSettings.h"
 #include "platform/WebEngineEnvironment.h"
 
 int main(int argc, char* argv[]) {
@@ -24,10 +25,9 @@ int main(int argc, char* argv[]) {
     quorvi::prepareNumericLocale();
     quorvi::quitOnTerminationSignals();
 
-    const quorvi::Settings settings = quorvi::Settings::load();
     // Every player the program makes decodes as the `hwdec` setting says.
-    quorvi::MpvOptions::setDefaultHwdec(settings.hwdec);
-    quorvi::Services services = quorvi::makeDesktopServices(settings);
+    quorvi::MpvOptions::setDefaultHwdec(quorvi::hwdecSetting());
+    quorvi::Services services = quorvi::makeDesktopServices(quorvi::Settings::load());
     // Built-in components and the modules installed in the `controls` folder.
     services.components = quorvi::makeInstalledComponents();
     // Global state lives for the whole run and is released after the window (exit clean-up).
