@@ -56,9 +56,13 @@ void FlashComponent::resizeEvent(QResizeEvent* event) {
 
 void FlashComponent::loadMovie(const QString& path) {
     if (stage_.backend) stage_.backend->setListener(nullptr);
+    const bool hadMovie = movie_ != nullptr;
     movie_.reset();
     const auto file = MovieFile::load(path);
-    if (!file || file->player() != QStringLiteral("flv")) return;
+    if (!file || file->player() != QStringLiteral("flv")) {
+        if (hadMovie) emit stateChange();
+        return;
+    }
     if (!stage_.backend && stageFactory_) {
         stage_ = stageFactory_(this);
         if (stage_.video) {
@@ -67,9 +71,14 @@ void FlashComponent::loadMovie(const QString& path) {
             stage_.video->show();
         }
     }
-    if (!stage_.backend) return;
+    if (!stage_.backend) {
+        if (hadMovie) emit stateChange();
+        return;
+    }
     movie_ = std::make_unique<FlvMovie>(*stage_.backend);
+    connect(movie_.get(), &FlvMovie::stateChanged, this, &FlashComponent::stateChange);
     stage_.backend->setListener(movie_.get());
+    emit stateChange();
 }
 
 void FlashComponent::setVariable(const QString& name, const QString& value) {
