@@ -19,14 +19,20 @@ ProgrammeList::ProgrammeList(QTreeView* view, QObject* parent)
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(QHeaderView::Interactive);
+    // A long fill's last step, after fill() has returned.
+    connect(model_, &ProgrammeListModel::filled, this, [this] {
+        if (!insideFill_) emit filled();
+    });
 }
 
 void ProgrammeList::fill(std::vector<CatalogueEntry> entries) {
+    insideFill_ = true;
     model_->fill(std::move(entries));
+    insideFill_ = false;
     QHeaderView* header = view_->header();
     for (int c = 0; c < ProgrammeListModel::ColumnCount; ++c)
         header->resizeSection(c, kColumnWidths[c]);
-    emit filled();
+    if (!model_->isFilling()) emit filled();
 }
 
 bool ProgrammeList::isShown() const {

@@ -1,16 +1,46 @@
 #include "catalogue/ProgrammeListModel.h"
 
+#include <algorithm>
+
 namespace quorvi {
 
+ProgrammeListModel::ProgrammeListModel(QObject* parent) : QAbstractTableModel(parent) {
+    // A zero interval: the next step runs as soon as the window has handled
+    // what came meanwhile (input, painting), never before.
+    chunkTimer_.setSingleShot(true);
+    chunkTimer_.setInterval(0);
+    connect(&chunkTimer_, &QTimer::timeout, this, &ProgrammeListModel::appendChunk);
+}
+
 void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries) {
+    chunkTimer_.stop();
     beginResetModel();
     entries_ = std::move(entries);
+    shown_ = std::min(entries_.size(), static_cast<size_t>(kChunkRows));
     hasColumns_ = true;
     endResetModel();
+    if (isFilling()) {
+        chunkTimer_.start();
+        return;
+    }
+    emit filled();
+}
+
+void ProgrammeListModel::appendChunk() {
+    if (!isFilling()) return;
+    const size_t end = std::min(entries_.size(), shown_ + static_cast<size_t>(kChunkRows));
+    beginInsertRows({}, static_cast<int>(shown_), static_cast<int>(end) - 1);
+    shown_ = end;
+    endInsertRows();
+    if (isFilling()) {
+        chunkTimer_.start();
+        return;
+    }
+    emit filled();
 }
 
 int ProgrammeListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_);
 }
 
 int ProgrammeListModel::columnCount(const QModelIndex& parent) const {
@@ -30,7 +60,7 @@ QVariant ProgrammeListModel::headerData(int section, Qt::Orientation orientation
 }
 
 QString ProgrammeListModel::text(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(entries_.size()) || !hasColumns_) return {};
+    if (row < 0 || static_cast<size_t>(row) >= shown_ || !hasColumns_) return {};
     const CatalogueEntry& e = entries_[static_cast<size_t>(row)];
     switch (column) {
         case OrdinalColumn:
