@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/FirstShow.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "controls/ComponentRegistry.h"
@@ -27,8 +28,10 @@ int main(int argc, char* argv[]) {
     int code = 0;
     {
         quorvi::MainWindow window(services, state);
+        window.startUpBeforeShow();
         window.show();
-        window.startUp();
+        // Web views, players and downloads come right after the first picture.
+        quorvi::afterFirstPaint(&window, [&window] { window.startUpAfterShow(); });
         code = app.exec();
     }
     services.tray.reset();

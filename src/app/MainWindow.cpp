@@ -86,17 +86,31 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     menu.on(MenuCommand::Pause, [this] { playback_->transport().Pause(); });
     menu.on(MenuCommand::Stop, [this] { playback_->transport().Stop(); });
     menu.on(MenuCommand::OpenLocalFile, [this] { playback_->localFiles().OpenLocalFile(); });
-    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
-    ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::startUp() {
-    if (startedUp_) return;
-    startedUp_ = true;
+    startUpBeforeShow();
+    startUpAfterShow();
+}
+
+void MainWindow::startUpBeforeShow() {
+    if (startedBeforeShow_) return;
+    startedBeforeShow_ = true;
     Startup steps(*this);
-    runStartupSequence(steps);
+    runStartupBeforeShow(steps);
+}
+
+void MainWindow::startUpAfterShow() {
+    if (startedAfterShow_) return;
+    startUpBeforeShow();
+    startedAfterShow_ = true;
+    // The hidden statistics page, the first web view.
+    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
+    ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
+    Startup steps(*this);
+    runStartupAfterShow(steps);
     // The players' hosts made by the start-up lie above the design's units;
     // the cover over the video area goes back on top, so that a playing
     // programme still gets the context menu, full screen and dragging.

@@ -29,8 +29,11 @@ class MainWindow : public QWidget {
     MainWindow(Services& services, GlobalState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The start-up sequence of the created window (runs once).
+    // The start-up sequence of the created window (runs once): the steps that
+    // come before the first show, then the rest (web view, players, downloads).
     void startUp();
+    void startUpBeforeShow();
+    void startUpAfterShow();
 
     const MainUi& ui() const { return ui_; }
     SectionButtons& sections() { return *sections_; }
@@ -68,7 +71,8 @@ class MainWindow : public QWidget {
     std::unique_ptr<Playback> playback_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
-    bool startedUp_ = false;
+    bool startedBeforeShow_ = false;
+    bool startedAfterShow_ = false;
 };
 
 }  // namespace quorvi
