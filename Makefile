@@ -21,7 +21,9 @@ build: configure
 site: build
 	scripts/make-site build
 
-run: setup build
+# Builds only what the demo runs (the player, its components, the site server).
+run: setup configure
+	cmake --build --preset dev -j $(JOBS) --target runnable
 	scripts/run-demo
 
 # The whole suite twice: on the debug build, then on the ASan + UBSan build.
