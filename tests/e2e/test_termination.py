@@ -101,10 +101,9 @@ class Termination(unittest.TestCase):
             player = self.start(bare=False)
             main = e2e.main_window(player.proc.pid, timeout=30)
             self.assertTrue(self.server.wait_for("/tongji.html"))
-            known = e2e.visible_windows(player.proc.pid)
             e2e.ask_to_close(main)
-            prompt = e2e.wait_new_window(player.proc.pid, known)
-            self.assertEqual(e2e.window_title(prompt), "QUORVI提醒：")
+            # Found by its title: the advert may open its window at the same moment.
+            find_window(player, "QUORVI提醒：")
             self.assert_ends_cleanly(player, signal.SIGTERM, "exit prompt")
 
 

@@ -166,6 +166,11 @@ std::shared_ptr<TorrentFilm> TorrentSession::start(lt::add_torrent_params params
         std::lock_guard lock(mutex_);
         films_.push_back(film);
         folders_[film.get()] = key;
+        const auto gone = removing_.find(key);
+        if (gone != removing_.end()) {
+            gone->second = std::make_unique<lt::add_torrent_params>(std::move(params));
+            return film;
+        }
     }
     session_.async_add_torrent(std::move(params));
     return film;
@@ -187,6 +192,7 @@ void TorrentSession::finish(const std::shared_ptr<TorrentFilm>& film) {
         torrents_.erase(key);
         try {
             session_.remove_torrent(h);
+            removing_.emplace(key, nullptr);
         } catch (...) {
         }
         return;
@@ -276,6 +282,16 @@ void TorrentSession::handle(lt::alert* a) {
             added->handle.resume();
         }
         if (added->handle.torrent_file()) prepare(film, added->handle);
+    } else if (auto* removed = lt::alert_cast<lt::torrent_removed_alert>(a)) {
+        std::unique_ptr<lt::add_torrent_params> again;
+        {
+            std::lock_guard lock(mutex_);
+            const auto gone = removing_.find(hexOf(removed->info_hashes));
+            if (gone == removing_.end()) return;
+            again = std::move(gone->second);
+            removing_.erase(gone);
+        }
+        if (again) session_.async_add_torrent(std::move(*again));
     } else if (auto* meta = lt::alert_cast<lt::metadata_received_alert>(a)) {
         if (auto film = filmOf(meta->handle)) prepare(film, meta->handle);
     } else if (auto* piece = lt::alert_cast<lt::piece_finished_alert>(a)) {

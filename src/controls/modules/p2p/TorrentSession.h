@@ -73,6 +73,10 @@ class TorrentSession {
     // Films started again whose torrent was still in the session: the alert
     // thread prepares them.
     std::vector<std::shared_ptr<TorrentFilm>> restarted_;
+    // Failed torrents on their way out of the session, by folder name, with
+    // the film's torrent to add again once it has gone (an add before that
+    // would join the torrent being removed).
+    std::map<std::string, std::unique_ptr<lt::add_torrent_params>> removing_;
     std::atomic<bool> quit_{false};
     std::thread thread_;
 };
