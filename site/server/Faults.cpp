@@ -151,7 +151,7 @@ int answerFault(const std::string& root, const httplib::Request& req, httplib::R
         hugePage(n, res);
         return 200;
     }
-    if (mode != "slow" && mode != "reset" && mode != "truncate") {
+    if (mode != "slow" && mode != "reset" && mode != "truncate" && mode != "stall") {
         notFound(res);
         return 404;
     }
@@ -182,10 +182,24 @@ int answerFault(const std::string& root, const httplib::Request& req, httplib::R
         return 200;
     }
 
-    const long after = numberParam(req, "after", static_cast<long>(size / 2), 0, 1L << 40);
+    const long after =
+        numberParam(req, "after", mode == "stall" ? 0 : static_cast<long>(size / 2), 0, 1L << 40);
     if (after < 0) return bad();
     const std::uint64_t sent = std::min<std::uint64_t>(static_cast<std::uint64_t>(after), size);
     res.status = 200;
+    if (mode == "stall") {
+        // The connection stays open and silent: no reset, no close, no end.
+        res.set_content_provider(
+            static_cast<std::size_t>(size), t.type,
+            [body, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset < sent) return body->write(offset, sent - offset, sink);
+                while (
+                    waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(1), sink)) {
+                }
+                return false;
+            });
+        return 200;
+    }
     if (mode == "truncate") {
         // Content-Length says `size`; the connection closes after `sent` bytes.
         res.set_content_provider(

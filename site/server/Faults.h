@@ -11,6 +11,9 @@ namespace quorvi::site {
 //                                               or a small page) in pieces
 //   /_fault/reset[/PATH][?after=BYTES]          resets the connection mid-body
 //   /_fault/truncate[/PATH][?after=BYTES]       announces the whole length, sends less, closes
+//   /_fault/stall[/PATH][?after=BYTES]          announces the whole length, sends the headers
+//                                               and the first BYTES (default 0), then nothing
+//                                               until the client leaves or the server stops
 //   /_fault/notfound[/...]                      404
 //   /_fault/huge?anchors=N                      a catalogue page with N anchors (0..200000)
 // Sets the status; returns it.

@@ -4,6 +4,8 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,6 +71,20 @@ TEST_F(FaultModesTest, TruncateAnnouncesMoreThanItSends) {
     EXPECT_EQ(f.body, content().left(777));
 }
 
+// Headers announcing the whole page, the first bytes asked for, then
+// silence: the client gives up on its own time-out.
+TEST_F(FaultModesTest, StallSendsTheHeadersThenNothing) {
+    for (const int after : {-1, 777}) {
+        SCOPED_TRACE(after);
+        const QString query = after < 0 ? QString() : QStringLiteral("?after=%1").arg(after);
+        const Fetched f = fetch(site_->url("/_fault/stall/page.html" + query), {}, false, 1000);
+        EXPECT_EQ(f.curlCode, CURLE_OPERATION_TIMEDOUT);
+        EXPECT_EQ(f.status, 200);
+        EXPECT_EQ(f.header("content-length").toLongLong(), content().size());
+        EXPECT_EQ(f.body, content().left(std::max(after, 0)));
+    }
+}
+
 TEST_F(FaultModesTest, NotFoundAndUnknownModes) {
     EXPECT_EQ(fetch(site_->url("/_fault/notfound/page.html")).status, 404);
     EXPECT_EQ(fetch(site_->url("/_fault/nosuchmode")).status, 404);
@@ -104,7 +120,8 @@ TEST_F(FaultModesTest, FaultModesNeedTheFaultsOption) {
     ASSERT_TRUE(plain.isRunning()) << plain.error().toStdString();
     for (const char* path :
          {"/_fault/slow/page.html?chunk=1&delay=1000", "/_fault/reset/page.html?after=10",
-          "/_fault/truncate/page.html?after=10", "/_fault/huge?anchors=5"}) {
+          "/_fault/truncate/page.html?after=10", "/_fault/stall/page.html",
+          "/_fault/huge?anchors=5"}) {
         SCOPED_TRACE(path);
         const Fetched f = fetch(plain.url(QString::fromLatin1(path)));
         EXPECT_EQ(f.curlCode, CURLE_OK);

@@ -7,8 +7,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <clocale>
+#include <utility>
 #include <vector>
 
+#include "controls/mpv/MpvTeardown.h"
 #include "controls/mpv/StreamNumbers.h"
 
 namespace quorvi {
@@ -152,7 +154,13 @@ MpvCore::~MpvCore() {
     // After this returns libmpv calls no more wakeups; a drain already queued
     // is dropped with this object.
     mpv_set_wakeup_callback(handle_, nullptr, nullptr);
-    mpv_terminate_destroy(handle_);
+    // A stuck stream holds libmpv's teardown up (0.1 s and more): the window
+    // does not wait for it.
+    destroyMpvHandle(std::exchange(handle_, nullptr), std::move(kept_));
+}
+
+void MpvCore::keepUntilDestroyed(std::shared_ptr<void> resource) {
+    kept_.push_back(std::move(resource));
 }
 
 void MpvCore::wakeup(void* self) {

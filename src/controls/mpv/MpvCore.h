@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "controls/mpv/MpvOptions.h"
 
@@ -17,7 +19,9 @@ namespace quorvi {
 // observed properties into the typed signals below. Nothing else in the
 // program sees libmpv's names.
 //
-// Never delete a core from inside one of its own signals; use deleteLater().
+// Deleting a core never waits for libmpv: the handle is brought down on a
+// worker (see MpvTeardown.h), after its wakeups are cut off. Never delete a
+// core from inside one of its own signals; use deleteLater().
 class MpvCore : public QObject {
     Q_OBJECT
   public:
@@ -32,6 +36,10 @@ class MpvCore : public QObject {
     const MpvOptions& options() const { return options_; }
     // For the render context of the video widget only.
     mpv_handle* handle() const { return handle_; }
+    // Keeps `resource` until the handle is gone: what libmpv may call into
+    // until then (a stream protocol's callbacks), released on the worker
+    // that destroys the handle.
+    void keepUntilDestroyed(std::shared_ptr<void> resource);
 
     // Opens an address (replacing the current one). The caller has already
     // decided that the address may be played (see MediaLinks.h).
@@ -95,6 +103,7 @@ class MpvCore : public QObject {
 
     MpvOptions options_;
     mpv_handle* handle_ = nullptr;
+    std::vector<std::shared_ptr<void>> kept_;
     std::atomic<bool> drainQueued_{false};
     // Serial number of the latest load().
     int64_t loads_ = 0;

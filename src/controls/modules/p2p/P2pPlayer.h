@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "controls/modules/p2p/P2pSettings.h"
 #include "controls/mpv/MpvOptions.h"
 #include "controls/mpv/PlayerSurface.h"
-#include "controls/modules/p2p/P2pSettings.h"
 
 namespace quorvi {
 
@@ -101,7 +101,7 @@ class P2pPlayer : public PlayerSurface {
     std::shared_ptr<p2p::TorrentFilm> film_;
     QString streamAddress_;
     QTimer metadataTimer_;
-    p2p::StreamTable* streams_ = nullptr;
+    std::shared_ptr<p2p::StreamTable> streams_;
     std::unique_ptr<CurlHttp> http_;
     std::unique_ptr<p2p::TorrentSession> session_;
 };

@@ -50,16 +50,14 @@ void cancelFn(void* cookie) {
 
 }  // namespace
 
-StreamTable* StreamTable::install(MpvCore& core) {
+std::shared_ptr<StreamTable> StreamTable::install(MpvCore& core) {
     if (!core.handle()) return nullptr;
-    auto* table = new StreamTable(&core);
+    std::shared_ptr<StreamTable> table(new StreamTable);
     auto openFn = [](void* self, char* uri, mpv_stream_cb_info* info) {
         return StreamTable::open(self, uri, info);
     };
-    if (mpv_stream_cb_add_ro(core.handle(), "p2p", table, openFn) < 0) {
-        delete table;
-        return nullptr;
-    }
+    if (mpv_stream_cb_add_ro(core.handle(), "p2p", table.get(), openFn) < 0) return nullptr;
+    core.keepUntilDestroyed(table);
     return table;
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <QObject>
 #include <QString>
 #include <map>
 #include <memory>
@@ -15,20 +14,19 @@ namespace p2p {
 
 // The player core's "p2p://" protocol: libmpv reads a film being fetched
 // through its stream callbacks, each read blocking only on pieces not yet
-// there. The table lives as long as the core's libmpv handle (it is the
-// core's child), since libmpv may open a stream until the handle is gone.
-class StreamTable : public QObject {
-    Q_OBJECT
+// there. The core keeps the table until its libmpv handle is gone, since
+// libmpv may open a stream until then.
+class StreamTable {
   public:
     // Registers the protocol with the core; null when libmpv refused.
-    static StreamTable* install(MpvCore& core);
+    static std::shared_ptr<StreamTable> install(MpvCore& core);
 
     // The address libmpv opens the film at.
     QString add(std::shared_ptr<TorrentFilm> film);
     void remove(const QString& address);
 
   private:
-    explicit StreamTable(QObject* parent) : QObject(parent) {}
+    StreamTable() = default;
     static int open(void* self, char* uri, void* info);
 
     std::mutex mutex_;
