@@ -142,10 +142,21 @@ TEST(WebViewFaults, TheAdvertsScriptsOpenNothingAndAClickOpensOne) {
     EXPECT_EQ(ts.shell->opened, QStringList{site.url("/zizhu.html")});
 }
 
-// The user's click on a video, whose page script answers with a hundred
-// window.open calls of its own: one video is extracted and played.
-QByteArray clickBurst(const QByteArray& link) {
+// A video link whose page calls window.open a hundred times, first of its
+// own once the pointer rests on the link (no gesture), then in answer to the
+// user's click.
+QByteArray hoverLoopAndClickBurst(const QByteArray& link) {
     return "<html><head><title>x</title><script>"
+           "var n = 0, t = 0;"
+           "function loop() {"
+           "  if (t) return;"
+           "  t = setInterval(function () {"
+           "    for (var i = 0; i < 10; i++) { window.open('" +
+           link +
+           "'); n++; }"
+           "    document.title = String(n); if (n >= 100) clearInterval(t);"
+           "  }, 5);"
+           "}"
            "function burst() {"
            "  for (var i = 0; i < 100; i++) window.open('" +
            link +
@@ -155,8 +166,8 @@ QByteArray clickBurst(const QByteArray& link) {
            "</script></head><body style='margin:0'>"
            "<a id=l href='" +
            link +
-           "' target=_blank onclick='burst()' style='position:fixed;left:0;top:0;"
-           "width:100%;height:100%;display:block'>link</a></body></html>";
+           "' target=_blank onmouseover='loop()' onclick='burst()' style='position:fixed;left:0;"
+           "top:0;width:100%;height:100%;display:block'>link</a></body></html>";
 }
 
 TEST(WebViewFaults, TheVideoSitesScriptsExtractNothingAndAClickPlaysOne) {
@@ -166,7 +177,8 @@ TEST(WebViewFaults, TheVideoSitesScriptsExtractNothingAndAClickPlaysOne) {
     const char kVideoPage[] = "/v/v_show/id_XMTAwMTIzNDU2.html";
     DemoSite generated;
     ASSERT_TRUE(generated.isRunning()) << generated.error().toStdString();
-    writeFile(dir.filePath("v/index.html"), clickBurst(generated.url(kVideoPage).toUtf8()));
+    writeFile(dir.filePath("v/index.html"),
+              hoverLoopAndClickBurst(generated.url(kVideoPage).toUtf8()));
     DemoSite site(dir.path());
     ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
     PlayingWindow p(site.baseUrl());
@@ -177,6 +189,19 @@ TEST(WebViewFaults, TheVideoSitesScriptsExtractNothingAndAClickPlaysOne) {
     QObject::connect(&viewer->extraction(), &LinkExtraction::finished, [&] { ++finished; });
     QWebEnginePage* page = viewer->超文本浏览框1->page();
     ASSERT_TRUE(loaded(page));
+    QWidget* target = viewer->超文本浏览框1->focusProxy();
+    ASSERT_NE(target, nullptr);
+
+    // The pointer comes onto the link: the script's hundred calls extract nothing.
+    QTest::mouseMove(target, QPoint(1, 1));
+    QTest::mouseMove(target, QPoint(target->width() / 2, target->height() / 2));
+    ASSERT_TRUE(loaded(page, QStringLiteral("100"))) << page->title().toStdString();
+    waitUntil([&] { return finished > 0 || viewer->extraction().busy(); }, 500);
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(viewer->extraction().busy());
+    EXPECT_EQ(p.window->playerWindow(), nullptr);
+
+    // The user's click: one video is extracted and played.
     userClick(viewer->超文本浏览框1);
     ASSERT_TRUE(waitUntil([&] { return page->title() == QStringLiteral("burst"); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return finished >= 1 && !viewer->extraction().busy(); }, 15000));
