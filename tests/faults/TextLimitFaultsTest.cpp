@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <map>
+#include <optional>
 
 #include "FaultSupport.h"
 #include "catalogue/Catalogue.h"
@@ -177,6 +179,60 @@ TEST(TextLimitFaults, LongProgrammeNamesAreCutForListsCaptionsAndStatusTexts) {
     ASSERT_TRUE(p.sawStatus([](const QString& t) { return t.contains(QLatin1Char('x')); }, 10000));
     for (const QString& t : p.statusTexts)
         EXPECT_LE(t.size(), 256 + 16) << t.left(40).toStdString();
+}
+
+// The walk's bounds are counted inside the page, shown here with small ones
+// on a page of four anchors; the program's own are half a million anchors,
+// names of 4,096 characters and links of 65,536.
+TEST(TextLimitFaults, TheAnchorWalkIsBoundedInsideThePage) {
+    const AnchorWalkLimits own;
+    EXPECT_EQ(own.anchors, 500000);
+    EXPECT_EQ(own.nameLength, 4096);
+    EXPECT_EQ(own.linkLength, 65536);
+    QTemporaryDir dir;
+    {
+        QFile page(dir.filePath(QStringLiteral("four.html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(
+            "<html><head><meta charset=\"utf-8\"><title>x</title></head><body>"
+            "<a href=\"/0123456789\">第一个节目名</a><a href=\"/1\">第二个节目名</a>"
+            "<a href=\"/2\">第三个节目名</a><a href=\"/3\">第四个节目名</a>"
+            "</body></html>");
+    }
+    DemoSite pages(dir.path());
+    ASSERT_TRUE(pages.isRunning()) << pages.error().toStdString();
+    WebBrowser browser;
+    browser.navigate(pages.url(QStringLiteral("/four.html")));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !browser.page()->isLoading() && browser.page()->title() == "x"; }, 30000));
+    const QString link = pages.url(QStringLiteral("/0123456789"));
+    const struct {
+        const char* what;
+        AnchorWalkLimits limits;
+        size_t anchors;
+        QString name;  // of the first anchor
+        QString link;
+    } cases[] = {
+        {"the program's own", own, 4, QStringLiteral("第一个节目名"), link},
+        {"three anchors", {3, 4096, 65536}, 3, QStringLiteral("第一个节目名"), link},
+        {"names of 3", {500000, 3, 65536}, 4, QStringLiteral("第一个"), link},
+        {"links of 12", {500000, 4096, 12}, 4, QStringLiteral("第一个节目名"), link.left(12)},
+        {"nothing", {0, 0, 0}, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser.setWalkLimits(c.limits);
+        std::optional<Anchors> walked;
+        browser.walkAnchors(&browser, [&](Anchors a) { walked = std::move(a); });
+        ASSERT_TRUE(waitUntil([&] { return walked.has_value(); }, 30000));
+        ASSERT_EQ(walked->size(), c.anchors);
+        if (c.anchors == 0) continue;
+        EXPECT_EQ(walked->front().text, c.name);
+        EXPECT_EQ(walked->front().href, c.link);
+        // The first anchors of the page, in its order.
+        EXPECT_EQ(walked->back().text.left(3),
+                  c.anchors == 3 ? QStringLiteral("第三个") : QStringLiteral("第四个"));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "controls/browser/WebBrowser.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVBoxLayout>
@@ -17,19 +19,19 @@ namespace {
 // Runs in a world of its own, so the page's scripts cannot change what the
 // walk reads (a page redefining JSON or the DOM accessors sees nothing of it).
 // The anchors come back as one JSON text [text0, href0, text1, href1, ...],
-// bounded inside the page: at most 500,000 anchors, names cut to 4,096
-// characters and links to 65,536.
+// bounded inside the page: %1 anchors at most, names cut to %2 characters
+// and links to %3 (the walk's AnchorWalkLimits).
 const QString kAnchorWalk = QStringLiteral(R"JS(
 (function () {
   var all = document.getElementsByTagName("A");
-  var n = Math.min(all.length, 500000);
+  var n = Math.min(all.length, %1);
   var out = new Array(2 * n);
   for (var i = 0; i < n; i++) {
     var e = all[i];
     var text = e.innerText;
     var href = e.href;
-    out[2 * i] = typeof text === "string" ? text.slice(0, 4096) : "";
-    out[2 * i + 1] = typeof href === "string" ? href.slice(0, 65536) : "";
+    out[2 * i] = typeof text === "string" ? text.slice(0, %2) : "";
+    out[2 * i + 1] = typeof href === "string" ? href.slice(0, %3) : "";
   }
   return JSON.stringify(out);
 })()
@@ -69,7 +71,7 @@ QUrl WebBrowser::address() const {
 
 void WebBrowser::walkAnchors(QObject* context, std::function<void(Anchors)> done) {
     QPointer<QObject> guard(context);
-    page_->runJavaScript(kAnchorWalk, QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(anchorWalkScript(limits_), QWebEngineScript::ApplicationWorld,
                          [guard, done = std::move(done)](const QVariant& result) {
                              if (!guard) return;
                              done(anchorsFromWalk(result.toString()));
@@ -87,8 +89,10 @@ Anchors WebBrowser::anchorsFromWalk(const QString& walkResult) {
     return anchors;
 }
 
-const QString& WebBrowser::anchorWalkScript() {
-    return kAnchorWalk;
+QString WebBrowser::anchorWalkScript(const AnchorWalkLimits& limits) {
+    return kAnchorWalk.arg(std::max(0, limits.anchors))
+        .arg(std::max(0, limits.nameLength))
+        .arg(std::max(0, limits.linkLength));
 }
 
 }  // namespace quorvi

@@ -19,6 +19,15 @@ struct Anchor {
 };
 using Anchors = std::vector<Anchor>;
 
+// How much of a document the anchor walk hands back, counted inside the
+// page: a page of millions of anchors or of endless names costs the window
+// nothing more than these.
+struct AnchorWalkLimits {
+    int anchors = 500000;
+    int nameLength = 4096;
+    int linkLength = 65536;
+};
+
 // The web-browser control on QtWebEngine. It holds one page, the last
 // navigated document, for its whole life; the page is shown only when a view
 // is attached (`showIn`), so a browser that is never shown loads and walks
@@ -46,10 +55,14 @@ class WebBrowser : public QObject {
     // then. The walk sees the document as it is when the page runs it.
     void walkAnchors(QObject* context, std::function<void(Anchors)> done);
 
+    // Small limits let a test show them with a small page.
+    void setWalkLimits(const AnchorWalkLimits& limits) { limits_ = limits; }
+    const AnchorWalkLimits& walkLimits() const { return limits_; }
+
     // The walk's result as the page hands it back, turned into anchors.
     static Anchors anchorsFromWalk(const QString& walkResult);
     // The script that runs in the page.
-    static const QString& anchorWalkScript();
+    static QString anchorWalkScript(const AnchorWalkLimits& limits = {});
 
   signals:
     void loadStarted();
@@ -58,6 +71,7 @@ class WebBrowser : public QObject {
   private:
     QWebEnginePage* page_ = nullptr;
     QPointer<QWebEngineView> view_;
+    AnchorWalkLimits limits_;
     int navigations_ = 0;
 };
 
