@@ -31,8 +31,9 @@ ProgrammeList::ProgrammeList(QTreeView* view, QObject* parent)
             });
 }
 
-void ProgrammeList::fill(std::vector<CatalogueEntry> entries) {
-    model_->fill(std::move(entries));
+void ProgrammeList::fill(std::vector<CatalogueEntry> entries,
+                         std::vector<QVariantMap> loadOptions) {
+    model_->fill(std::move(entries), std::move(loadOptions));
     QHeaderView* header = view_->header();
     for (int c = 0; c < ProgrammeListModel::ColumnCount; ++c)
         header->resizeSection(c, kColumnWidths[c]);

@@ -19,7 +19,8 @@ class ProgrammeList : public QObject {
     explicit ProgrammeList(QTreeView* view, QObject* parent = nullptr);
 
     // Removes all rows and columns, inserts the three columns and one row per entry.
-    void fill(std::vector<CatalogueEntry> entries);
+    // `loadOptions` by row, or none (see ProgrammeListModel::fill).
+    void fill(std::vector<CatalogueEntry> entries, std::vector<QVariantMap> loadOptions = {});
 
     QTreeView* view() const { return view_; }
     const ProgrammeListModel& model() const { return *model_; }

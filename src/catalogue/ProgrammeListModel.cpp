@@ -1,10 +1,14 @@
 #include "catalogue/ProgrammeListModel.h"
 
+#include "controls/MediaLinks.h"
+
 namespace quorvi {
 
-void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries) {
+void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
+                              std::vector<QVariantMap> loadOptions) {
     beginResetModel();
     entries_ = std::move(entries);
+    loadOptions_ = std::move(loadOptions);
     hasColumns_ = true;
     endResetModel();
 }
@@ -18,7 +22,15 @@ int ProgrammeListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if (!index.isValid()) return {};
+    if (role == kLoadOptionsRole) {
+        const int row = index.row();
+        if (index.column() != LinkColumn || row < 0 || row >= static_cast<int>(entries_.size()) ||
+            row >= static_cast<int>(loadOptions_.size()))
+            return {};
+        return loadOptions_[static_cast<size_t>(row)];
+    }
+    if (role != Qt::DisplayRole) return {};
     return text(index.row(), index.column());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QString>
+#include <QVariantMap>
 #include <vector>
 
 namespace quorvi {
@@ -23,7 +24,10 @@ class ProgrammeListModel : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     // Removes every row and column, then holds the three columns and `entries`.
-    void fill(std::vector<CatalogueEntry> entries);
+    // `loadOptions`, by row (or empty): player options for that programme's
+    // load only (a channel list's referrer or user agent), given by the link
+    // column under kLoadOptionsRole; the publisher's pages have none.
+    void fill(std::vector<CatalogueEntry> entries, std::vector<QVariantMap> loadOptions = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +41,7 @@ class ProgrammeListModel : public QAbstractTableModel {
 
   private:
     std::vector<CatalogueEntry> entries_;
+    std::vector<QVariantMap> loadOptions_;
     bool hasColumns_ = false;
 };
 

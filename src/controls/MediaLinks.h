@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/qnamespace.h>
 #include <QString>
 
 namespace quorvi {
@@ -17,6 +18,11 @@ bool isMagnetLink(const QString& address);
 
 // Whether the P2P film player may open an address: a network link or a magnet.
 bool isP2pFilmLink(const QString& address);
+
+// The item-data role under which a programme list's link column gives the
+// player options of that programme's load (a QVariantMap: "referrer",
+// "user-agent"), as a channel list sets them per channel.
+inline constexpr int kLoadOptionsRole = Qt::UserRole + 1;
 
 // An absolute path of an existing regular file, as the open-file dialog gives
 // it (not a URL).

@@ -49,13 +49,17 @@ void EngineStarts::StartP2pEngine() {
 }
 
 void EngineStarts::StartMediaPlayerEngine() {
+    StartMediaPlayerEngine({});
+}
+
+void EngineStarts::StartMediaPlayerEngine(const QVariantMap& loadOptions) {
     const QRect area = ComputeVideoArea();
     engines_.media.move(area.left(), area.top(), area.width(), area.height());
     engines_.flv.Move(0, 0, 0, 0);
     engines_.qvod.Move(0, 0, 0, 0);
     engines_.qvod.Stop();
     engines_.flv.Stop();
-    engines_.media.setUrl(units_.地址编辑框->text());
+    engines_.media.setUrl(units_.地址编辑框->text(), loadOptions);
 }
 
 }  // namespace quorvi

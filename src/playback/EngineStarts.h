@@ -1,5 +1,6 @@
 #pragma once
 #include <QRect>
+#include <QVariantMap>
 
 #include "playback/PlaybackUnits.h"
 
@@ -27,6 +28,9 @@ class EngineStarts {
     void StartFlvEngine();
     void StartP2pEngine();
     void StartMediaPlayerEngine();
+    // The same with player options for this one load (a channel's referrer
+    // or user agent); never global settings of the player.
+    void StartMediaPlayerEngine(const QVariantMap& loadOptions);
 
     // Seeking is possible again for the engines that can seek (FLV, P2P),
     // even after a stream of the media player disabled the seek bar.

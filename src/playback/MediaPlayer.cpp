@@ -24,6 +24,11 @@ void MediaPlayer::setUrl(const QString& address) {
     dispatchPut(control_, QStringLiteral("URL"), address);
 }
 
+void MediaPlayer::setUrl(const QString& address, const QVariantMap& loadOptions) {
+    if (!loadOptions.isEmpty()) dispatchPut(control_, QStringLiteral("loadOptions"), loadOptions);
+    setUrl(address);
+}
+
 QString MediaPlayer::url() const {
     return dispatchGet(control_, QStringLiteral("URL")).toString();
 }

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include "controls/Component.h"
@@ -26,6 +27,8 @@ class MediaPlayer : public QObject {
     void move(int left, int top, int width, int height);
 
     void setUrl(const QString& address);
+    // The address with player options for this load only (see kLoadOptionsRole).
+    void setUrl(const QString& address, const QVariantMap& loadOptions);
     QString url() const;
     void close();
     int playState() const;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTreeView>
 
+#include "controls/MediaLinks.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "playback/EngineStarts.h"
 
@@ -17,6 +18,13 @@ QString currentProgrammeText(const QTreeView* list, int column) {
     const QModelIndex current = list->currentIndex();
     if (!current.isValid()) return {};
     return list->model()->index(current.row(), column).data().toString();
+}
+
+QVariantMap currentLoadOptions(const QTreeView* list) {
+    if (!list || !list->model()) return {};
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid()) return {};
+    return list->model()->index(current.row(), 2).data(kLoadOptionsRole).toMap();
 }
 
 ProgrammeActivation::ProgrammeActivation(const PlaybackUnits& units, EngineStarts& starts,
@@ -57,15 +65,16 @@ void ProgrammeActivation::activate(Section section) {
     QTreeView* view = list(section);
     const QModelIndex current = view ? view->currentIndex() : QModelIndex();
     start(section, currentProgrammeText(view, 1), currentProgrammeText(view, 2),
-          current.isValid() ? current.row() : -1);
+          current.isValid() ? current.row() : -1, currentLoadOptions(view));
 }
 
-void ProgrammeActivation::activate(Section section, const QString& name, const QString& link) {
-    start(section, name, link, -1);
+void ProgrammeActivation::activate(Section section, const QString& name, const QString& link,
+                                   const QVariantMap& loadOptions) {
+    start(section, name, link, -1, loadOptions);
 }
 
 void ProgrammeActivation::start(Section section, const QString& name, const QString& link,
-                                int row) {
+                                int row, const QVariantMap& loadOptions) {
     units_.选择框3->setChecked(section == StreamTv);
     units_.选择框2->setChecked(section == Films);
     units_.选择框1->setChecked(section == HdTv);
@@ -78,7 +87,7 @@ void ProgrammeActivation::start(Section section, const QString& name, const QStr
             starts_.StartFlvEngine();
             break;
         case StreamTv:
-            starts_.StartMediaPlayerEngine();
+            starts_.StartMediaPlayerEngine(loadOptions);
             break;
         case Films:
             starts_.StartP2pEngine();

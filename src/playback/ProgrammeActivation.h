@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include "playback/PlaybackUnits.h"
 
@@ -23,6 +24,9 @@ constexpr qsizetype kShownNameLength = 256;
 inline QString currentProgrammeName(const QTreeView* list) {
     return currentProgrammeText(list, 1).left(kShownNameLength);
 }
+// The player options of the current row's load (kLoadOptionsRole); empty
+// when none.
+QVariantMap currentLoadOptions(const QTreeView* list);
 
 // Double-clicking a programme in one of the three programme lists makes it
 // the current programme: the section's box of the engine indicator, the link
@@ -38,9 +42,11 @@ class ProgrammeActivation : public QObject {
 
     // What a double-click in the section's list does.
     void activate(Section section);
-    // The same for a programme given by name and link (one played before,
-    // no longer in the list): the list's current row is left as it is.
-    void activate(Section section, const QString& name, const QString& link);
+    // The same for a programme given by name and link (one played before and
+    // no longer in the list, an address given on the command line): the
+    // list's current row is left as it is.
+    void activate(Section section, const QString& name, const QString& link,
+                  const QVariantMap& loadOptions = {});
 
     static QString notice(Section section);
 
@@ -54,7 +60,8 @@ class ProgrammeActivation : public QObject {
 
   private:
     QTreeView* list(Section section) const;
-    void start(Section section, const QString& name, const QString& link, int row);
+    void start(Section section, const QString& name, const QString& link, int row,
+               const QVariantMap& loadOptions);
 
     PlaybackUnits units_;
     EngineStarts& starts_;

@@ -1,6 +1,7 @@
 #include "controls/mediaplayer/MediaPlayerControl.h"
 
 #include <cmath>
+#include <utility>
 
 #include "controls/MediaLinks.h"
 #include "controls/mpv/MpvCore.h"
@@ -77,6 +78,7 @@ void MediaPlayerControl::setUrl(const QString& address) {
     reconnecting_ = false;
     reconnects_ = 0;
     url_ = address;
+    loadOptions_ = std::exchange(nextLoadOptions_, {});
     if (address.isEmpty()) {
         core_->stop();
         happen(PlayerHappening::Closed);
@@ -99,11 +101,12 @@ void MediaPlayerControl::openCurrent() {
         return;
     }
     core_->setPaused(waitingForPlay_);
-    core_->load(url_);
+    core_->load(url_, loadOptions_);
 }
 
 void MediaPlayerControl::close() {
     ++epoch_;
+    loadOptions_.clear();
     reconnectTimer_.stop();
     reconnecting_ = false;
     url_.clear();
@@ -287,7 +290,7 @@ void MediaPlayerControl::streamLost() {
 void MediaPlayerControl::reconnect() {
     if (!reconnecting_) return;
     core_->setPaused(userPaused_);
-    core_->load(url_);
+    core_->load(url_, loadOptions_);
 }
 
 }  // namespace quorvi

@@ -31,6 +31,10 @@ class MediaPlayerControl : public PlayerSurface {
     // get gives the current address. An empty address closes.
     QString url() const { return url_; }
     void setUrl(const QString& address);
+    // Player options for the next URL put only (and its reconnects): a
+    // channel's referrer or user agent. Every URL put uses them up.
+    void setLoadOptions(const QVariantMap& options) { nextLoadOptions_ = options; }
+    const QVariantMap& loadOptions() const { return loadOptions_; }
     void close();
     int playState() const { return playState_; }
     int openState() const { return openState_; }
@@ -80,6 +84,8 @@ class MediaPlayerControl : public PlayerSurface {
     bool isNetwork() const;
 
     QString url_;
+    QVariantMap nextLoadOptions_;
+    QVariantMap loadOptions_;
     int playState_ = PlayState::Undefined;
     int openState_ = OpenState::Undefined;
     bool autoStart_ = true;

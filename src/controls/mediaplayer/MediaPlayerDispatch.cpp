@@ -45,6 +45,8 @@ class MediaPlayerDispatch : public Dispatch {
         const QString m = prefix_ + member;
         if (m == QLatin1String("URL"))
             c->setUrl(value.toString());
+        else if (m == QLatin1String("loadOptions"))
+            c->setLoadOptions(value.toMap());
         else if (m == QLatin1String("uiMode"))
             c->setUiMode(value.toString());
         else if (m == QLatin1String("windowlessVideo"))

@@ -386,6 +386,30 @@ void MpvCore::load(const QString& address) {
             kLoadReply | uint64_t(loads_));
 }
 
+QString MpvCore::fileOptionsText(const QVariantMap& fileOptions) {
+    static const QStringList kAllowed = {QStringLiteral("referrer"), QStringLiteral("user-agent")};
+    QStringList parts;
+    for (const QString& name : kAllowed) {
+        const QString value = fileOptions.value(name).toString();
+        if (value.isEmpty()) continue;
+        bool control = false;
+        for (QChar c : value) control = control || c.unicode() < 0x20 || c.unicode() == 0x7F;
+        if (control) continue;
+        // "%bytes%value": the value is taken whole, commas and quotes included.
+        parts << name + QStringLiteral("=%") + QString::number(value.toUtf8().size()) +
+                     QLatin1Char('%') + value;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+void MpvCore::load(const QString& address, const QVariantMap& fileOptions) {
+    const QString options = fileOptionsText(fileOptions);
+    if (options.isEmpty()) return load(address);
+    if (!handle_) return;
+    ++loads_;
+    command({QStringLiteral("loadfile"), address, QStringLiteral("replace"), options});
+}
+
 void MpvCore::stop() {
     command({QStringLiteral("stop")});
 }
