@@ -7,11 +7,17 @@
 #include "controls/ComponentRegistry.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Services.h"
+#include "platform/SingleInstance.h"
 #include "platform/WebEngineEnvironment.h"
 
 int main(int argc, char* argv[]) {
     // SIGTERM and SIGINT end the program with its clean-up from the first moment.
     quorvi::catchTerminationSignals();
+    // A program already running takes this start's arguments; this start ends.
+    const QStringList arguments = quorvi::SingleInstance::arguments(argc, argv);
+    const QString socket = quorvi::SingleInstance::socketPath();
+    if (quorvi::SingleInstance::handOver(socket, arguments)) return 0;
+
     // Started as root without the sandbox switched off explicitly: ends here.
     if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
     QApplication app(argc, argv);
@@ -20,6 +26,10 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     quorvi::prepareNumericLocale();
     quorvi::quitOnTerminationSignals();
+    // Later starts find this one from here on; what they hand over waits for
+    // the window in the socket's queue.
+    quorvi::SingleInstance instance(socket);
+    instance.listen();
 
     quorvi::Services services = quorvi::makeDesktopServices(quorvi::Settings::load());
     // Built-in components and the modules installed in the `controls` folder.
@@ -29,11 +39,14 @@ int main(int argc, char* argv[]) {
     int code = 0;
     {
         quorvi::MainWindow window(services, state);
+        QObject::connect(&instance, &quorvi::SingleInstance::argumentsReceived, &window,
+                         &quorvi::MainWindow::takeArguments);
         // A request to end that came before the event loop (during a box of
         // the start-up, say) ends the program here, through the same clean-up.
         if (!quorvi::terminationRequested()) {
             window.show();
             window.startUp();
+            for (const QString& a : arguments) window.openArgument(a);
         }
         if (!quorvi::terminationRequested()) code = app.exec();
     }

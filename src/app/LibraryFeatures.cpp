@@ -53,11 +53,14 @@ LibraryFeatures::LibraryFeatures(Parts parts, const QString& libraryPath, QObjec
     const std::array<QListWidget*, 3> categories{ui_.高清地区列表框, ui_.流媒体地区列表框,
                                                  ui_.电影节目列表框};
     for (size_t i = 0; i < categories.size(); ++i) rows_[i] = new LibraryRows(categories[i], this);
-    catalogue_.addRowFiller([this](Section s, const QListWidgetItem* item) {
+    catalogue_.addRowFiller([this](Section s, const QListWidgetItem* item, Catalogue::RowAction) {
         return fillFromLibrary(sectionIndex(s), LibraryRows::kind(item));
     });
+    // The list shows something else once a page or another feature filled it.
     connect(&catalogue_.loader(), &CatalogueLoader::enumerated, this,
             [this](Section s, int) { showing_[size_t(sectionIndex(s))] = LibraryRow::None; });
+    connect(&catalogue_, &Catalogue::filledElsewhere, this,
+            [this](Section s) { showing_[size_t(sectionIndex(s))] = LibraryRow::None; });
 
     favourites_ =
         new Favourites(*store_, dialogs_, ui_.window,

@@ -16,6 +16,12 @@ struct Item {
 };
 constexpr Item kSeparator{nullptr, MenuCommand::Play};
 
+// Entries of later features, after the designed entries of both menus.
+constexpr std::initializer_list<Item> kAddedItems = {
+    kSeparator,
+    {"添加频道列表…", MenuCommand::AddChannelList},
+};
+
 void addItems(QMenu* menu, std::initializer_list<Item> items, MenuCommands& commands) {
     for (const Item& item : items) {
         if (!item.text) {
@@ -77,6 +83,7 @@ QMenu* MainMenus::buildContextMenu() {
                  {"关于我们", MenuCommand::About},
              },
              commands_);
+    addItems(menu, kAddedItems, commands_);
     onTop_ = findItem(menu, "窗口置顶");
     notOnTop_ = findItem(menu, "取消置顶");
     onTop_->setCheckable(true);
@@ -130,6 +137,7 @@ QMenu* MainMenus::buildTrayMenu() {
                  {"退出", MenuCommand::Exit},
              },
              commands_);
+    addItems(menu, kAddedItems, commands_);
     return menu;
 }
 

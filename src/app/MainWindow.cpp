@@ -5,6 +5,7 @@
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
 #include "app/LibraryFeatures.h"
+#include "app/ChannelListRows.h"
 #include "app/PlaybackUnitsFromUi.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
@@ -19,6 +20,7 @@
 #include "playback/PlayerWindow.h"
 #include "playback/ProgrammeActivation.h"
 #include "playback/Transport.h"
+#include "sources/ChannelLists.h"
 #include "tools/GifRecorderTool.h"
 #include "tools/ShutdownController.h"
 #include "videosite/VideoSiteWindow.h"
@@ -92,6 +94,14 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
         LibraryFeatures::Parts{ui_, state_, *services_.dialogs, *catalogue_, *playback_,
                                shell_->modes(), shell_->menus()});
     keepUnknownSchemesInside(ui_.超文本浏览框1->page());
+    channelLists_ = std::make_unique<ChannelLists>(ChannelLists::defaultFolder());
+    channelListRows_ = std::make_unique<ChannelListRows>(
+        ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
+        *channelLists_, *catalogue_, *services_.dialogs);
+    menu.on(MenuCommand::AddChannelList, [this] {
+        sections_->press(Section::StreamTv);
+        channelListRows_->addFromUser();
+    });
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

@@ -15,6 +15,8 @@
 namespace quorvi {
 
 class Catalogue;
+class ChannelListRows;
+class ChannelLists;
 class Playback;
 class SectionButtons;
 class ShutdownController;
@@ -53,6 +55,16 @@ class MainWindow : public QWidget {
     Playback& playback() { return *playback_; }
     // Favourites, history, resume positions and the player keys.
     LibraryFeatures& library() { return *library_; }
+    // The user's channel lists and their rows in the stream section.
+    ChannelLists& channelLists() { return *channelLists_; }
+    ChannelListRows& channelListRows() { return *channelListRows_; }
+
+    // A command-line argument: a channel list (address, file or file:// URL)
+    // is added and shown; a media file plays as "打开本地文件" plays it; a
+    // network address plays in the media-player engine.
+    void openArgument(const QString& argument);
+    // Arguments handed over by a later start: the window comes to the front.
+    void takeArguments(const QStringList& arguments);
 
   private:
     class Startup;
@@ -70,6 +82,8 @@ class MainWindow : public QWidget {
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Playback> playback_;
     std::unique_ptr<LibraryFeatures> library_;
+    std::unique_ptr<ChannelLists> channelLists_;
+    std::unique_ptr<ChannelListRows> channelListRows_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedUp_ = false;

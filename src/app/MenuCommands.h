@@ -31,6 +31,8 @@ enum class MenuCommand {
     SectionFilms,
     SectionVideoSite,
     Exit,
+    // Entries added after the designed ones.
+    AddChannelList,
 };
 
 class MenuCommands {

@@ -43,7 +43,13 @@ Catalogue::Catalogue(const CatalogueUnits& units, const QString& siteBase, Dialo
         QListWidget* box = units_.categoryLists[i];
         box->setSelectionMode(QAbstractItemView::SingleSelection);
         connect(box, &QListWidget::itemSelectionChanged, this,
-                [this, s, box] { chooseCategory(s, selectedPosition(box)); });
+                [this, s, box] {
+                    const int position = selectedPosition(box);
+                    const QListWidgetItem* item = position >= 0 ? box->item(position) : nullptr;
+                    for (const RowChooser& chooser : choosers_)
+                        if (chooser(s, item)) return;
+                    chooseCategory(s, position);
+                });
         connect(box, &QListWidget::itemDoubleClicked, this,
                 [this, s](QListWidgetItem* item) { openCategory(s, item); });
         connect(units_.enumerateButtons[i], &QPushButton::clicked, this,
@@ -64,14 +70,20 @@ void Catalogue::addRowFiller(RowFiller filler) {
     fillers_.push_back(std::move(filler));
 }
 
-void Catalogue::fillProgrammes(Section section, std::vector<CatalogueEntry> entries) {
+void Catalogue::addRowChooser(RowChooser chooser) {
+    choosers_.push_back(std::move(chooser));
+}
+
+void Catalogue::fillProgrammes(Section section, std::vector<CatalogueEntry> entries,
+                               std::vector<QVariantMap> loadOptions) {
     loader_->dropWalks(section);
-    programmeList(section).fill(std::move(entries));
+    programmeList(section).fill(std::move(entries), std::move(loadOptions));
+    emit filledElsewhere(section);
 }
 
 void Catalogue::openCategory(Section section, const QListWidgetItem* item) {
     for (const RowFiller& filler : fillers_)
-        if (filler(section, item)) return;
+        if (filler(section, item, RowAction::Open)) return;
     loader_->loadCategory(section);
 }
 
@@ -81,7 +93,7 @@ void Catalogue::refresh() {
         const QListWidgetItem* item = units_.categoryLists[size_t(sectionIndex(s))]->currentItem();
         bool filled = false;
         for (const RowFiller& filler : fillers_)
-            if ((filled = filler(s, item))) break;
+            if ((filled = filler(s, item, RowAction::Refresh))) break;
         if (!filled) loader_->enumerate(s);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QVariantMap>
 #include <array>
 #include <functional>
 #include <memory>
@@ -52,13 +53,20 @@ class Catalogue : public QObject {
 
     // Rows added to a category list after the designed categories are no
     // pages of the site: their owner fills the programme list itself on a
-    // double-click and on "刷新", and answers true for a row it owns.
-    using RowFiller = std::function<bool(Section, const QListWidgetItem*)>;
+    // double-click (Open) and on "刷新" (Refresh), and answers true for a row
+    // it owns. A chooser answers a row chosen (the selection changed) the same
+    // way; rows nobody claims choose nothing.
+    enum class RowAction { Open, Refresh };
+    using RowFiller = std::function<bool(Section, const QListWidgetItem*, RowAction)>;
+    using RowChooser = std::function<bool(Section, const QListWidgetItem*)>;
     void addRowFiller(RowFiller filler);
+    void addRowChooser(RowChooser chooser);
     // Fills a section's programme list with programmes that come from
-    // elsewhere than a page; walks of a page load still due for the section
-    // are dropped, so they do not replace these rows.
-    void fillProgrammes(Section section, std::vector<CatalogueEntry> entries);
+    // elsewhere than a page, with the player options of each one's load when
+    // given; walks of a page load still due for the section are dropped, so
+    // they do not replace these rows. `filledElsewhere` follows.
+    void fillProgrammes(Section section, std::vector<CatalogueEntry> entries,
+                        std::vector<QVariantMap> loadOptions = {});
     // Double-click on a category row, and "刷新".
     void openCategory(Section section, const QListWidgetItem* item);
     void refresh();
@@ -68,6 +76,10 @@ class Catalogue : public QObject {
     ProgrammeSearch& search() { return *search_; }
     ProgrammeList& programmeList(Section section);
 
+  signals:
+    // A feature filled the section's programme list (fillProgrammes).
+    void filledElsewhere(Section section);
+
   private:
     CatalogueUnits units_;
     QString siteBase_;
@@ -76,6 +88,7 @@ class Catalogue : public QObject {
     CatalogueLoader* loader_;
     std::unique_ptr<ProgrammeSearch> search_;
     std::vector<RowFiller> fillers_;
+    std::vector<RowChooser> choosers_;
 };
 
 }  // namespace quorvi

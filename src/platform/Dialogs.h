@@ -20,12 +20,6 @@ struct MessageBoxRequest {
     bool systemModal = false;
 };
 
-struct InputBoxRequest {
-    QString prompt;
-    QString title;
-    QString initialText;
-};
-
 struct FileDialogRequest {
     QString title;
     // Filter as "description|pattern|description|pattern"; empty lists every file.
@@ -34,6 +28,12 @@ struct FileDialogRequest {
     QString initialFolder;
     QString fileName;     // preselected file name
     int filterIndex = 0;  // 0-based filter entry chosen at opening
+};
+
+struct InputBoxRequest {
+    QString prompt;
+    QString title;
+    QString initialText;
 };
 
 struct FileDialogResult {
@@ -49,6 +49,14 @@ class Dialogs {
     virtual MsgResult message(QWidget* parent, const MessageBoxRequest& request) = 0;
     // Confirmed text, or nothing when the box was cancelled.
     virtual std::optional<QString> input(QWidget* parent, const InputBoxRequest& request) = 0;
+    // An input box with a "浏览…" button that opens the file dialog of
+    // `browse` and puts the chosen file's path into the field. By default
+    // (services without such a box) the plain input box.
+    virtual std::optional<QString> inputOrFile(QWidget* parent, const InputBoxRequest& request,
+                                               const FileDialogRequest& browse) {
+        (void)browse;
+        return input(parent, request);
+    }
     virtual std::optional<FileDialogResult> openFile(QWidget* parent,
                                                      const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogResult> saveFile(QWidget* parent,
@@ -67,6 +75,9 @@ class QtDialogs : public Dialogs {
                                              const FileDialogRequest& request) override;
     std::optional<FileDialogResult> saveFile(QWidget* parent,
                                              const FileDialogRequest& request) override;
+
+    std::optional<QString> inputOrFile(QWidget* parent, const InputBoxRequest& request,
+                                       const FileDialogRequest& browse) override;
 };
 
 // Turns "desc|pattern|desc|pattern" into Qt's "desc (pattern);;desc (pattern)".

@@ -1,9 +1,14 @@
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
 #include "platform/QuitOnSignal.h"
@@ -84,6 +89,33 @@ MsgResult QtDialogs::message(QWidget* parent, const MessageBoxRequest& r) {
     }
     (void)deny;
     return MsgResult::Cancel;
+}
+
+// An input box with a "浏览…" button beside its field.
+std::optional<QString> QtDialogs::inputOrFile(QWidget* parent, const InputBoxRequest& r,
+                                              const FileDialogRequest& browseRequest) {
+    QDialog box(parent);
+    box.setWindowTitle(r.title);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(r.prompt, &box));
+    auto* row = new QHBoxLayout;
+    auto* field = new QLineEdit(r.initialText, &box);
+    field->setMinimumWidth(320);
+    auto* browse = new QPushButton(QStringLiteral("浏览…"), &box);
+    row->addWidget(field);
+    row->addWidget(browse);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QObject::connect(browse, &QPushButton::clicked, &box, [this, &box, field, &browseRequest] {
+        if (const auto chosen = openFile(&box, browseRequest)) field->setText(chosen->path);
+    });
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return field->text();
 }
 
 std::optional<QString> QtDialogs::input(QWidget* parent, const InputBoxRequest& r) {

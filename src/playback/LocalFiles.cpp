@@ -20,7 +20,10 @@ LocalFiles::LocalFiles(const PlaybackUnits& units, PlaybackEngines engines, Engi
 
 void LocalFiles::OpenLocalFile() {
     if (!dialog_.openFile(units_.window)) return;
-    const QString path = dialog_.fileName();
+    PlayLocalFile(dialog_.fileName());
+}
+
+void LocalFiles::PlayLocalFile(const QString& path) {
     if (path.isEmpty()) return;
     QvodControl& qvod = engines_.qvod;
     if (qvod.URL() == path) return;

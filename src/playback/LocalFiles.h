@@ -19,6 +19,9 @@ class LocalFiles : public QObject {
                CommonDialog& dialog, QObject* parent = nullptr);
 
     void OpenLocalFile();
+    // What OpenLocalFile does with the chosen file (also for a file named on
+    // the command line).
+    void PlayLocalFile(const QString& path);
 
   signals:
     // A file has been handed to the P2P player and started.

@@ -46,7 +46,7 @@ struct MenusFixture {
     MainMenus menus{ui, commands, &tray};
 
     MenusFixture() {
-        for (int c = 0; c <= static_cast<int>(C::Exit); ++c)
+        for (int c = 0; c <= static_cast<int>(C::AddChannelList); ++c)
             commands.on(static_cast<C>(c), [this, c] { ran << static_cast<C>(c); });
     }
 };
@@ -55,18 +55,21 @@ TEST(MenusTest, ContextMenuItemsInOrderRunTheirCommands) {
     MenusFixture f;
     const QMenu* menu = f.menus.contextMenu();
     EXPECT_EQ(menu->objectName(), QStringLiteral("右键菜单"));
-    EXPECT_EQ(items(menu),
-              (QStringList{"播放", "暂停", "停止", "-", "全屏(是/否)", "窗口置顶", "取消置顶", "-",
-                           "节目列表", "GIF图片录制", "-", "更换皮肤", "皮肤下载", "定时关机", "-",
-                           "节目报错", "打开本地文件", "给予赞助", "关于我们"}));
+    EXPECT_EQ(items(menu), (QStringList{"播放",         "暂停",        "停止",     "-",
+                                        "全屏(是/否)",  "窗口置顶",    "取消置顶", "-",
+                                        "节目列表",     "GIF图片录制", "-",        "更换皮肤",
+                                        "皮肤下载",     "定时关机",    "-",        "节目报错",
+                                        "打开本地文件", "给予赞助",    "关于我们", "-",
+                                        "添加频道列表…"}));
     // The two items of the always-on-top mode are checked items; not on top at start.
     EXPECT_TRUE(f.menus.onTopItem()->isCheckable());
     EXPECT_FALSE(f.menus.onTopItem()->isChecked());
     EXPECT_TRUE(f.menus.notOnTopItem()->isChecked());
-    const QList<C> expected = {C::Play,          C::Pause,        C::Stop,          C::FullScreen,
-                               C::OnTop,         C::NotOnTop,     C::ProgrammeList, C::GifRecorder,
-                               C::ChangeSkin,    C::SkinDownload, C::TimedShutdown, C::Report,
-                               C::OpenLocalFile, C::Sponsor,      C::About};
+    const QList<C> expected = {
+        C::Play,          C::Pause,        C::Stop,          C::FullScreen,
+        C::OnTop,         C::NotOnTop,     C::ProgrammeList, C::GifRecorder,
+        C::ChangeSkin,    C::SkinDownload, C::TimedShutdown, C::Report,
+        C::OpenLocalFile, C::Sponsor,      C::About,         C::AddChannelList};
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) a->trigger();
     EXPECT_EQ(f.ran, expected);
@@ -76,14 +79,15 @@ TEST(MenusTest, TrayMenuItemsInOrderAndSectionsShowTheWindowAfterwards) {
     MenusFixture f;
     const QMenu* menu = f.menus.trayMenu();
     EXPECT_EQ(menu->objectName(), QStringLiteral("托盘菜单"));
-    EXPECT_EQ(items(menu), (QStringList{"显示主页面", "隐藏主页面", "-", "节目列表>", "GIF图片录制",
-                                        "更换皮肤", "皮肤下载", "定时关机", "-", "节目报错",
-                                        "打开本地文件", "给予赞助", "关于我们", "-", "退出"}));
+    EXPECT_EQ(items(menu),
+              (QStringList{"显示主页面", "隐藏主页面", "-", "节目列表>", "GIF图片录制", "更换皮肤",
+                           "皮肤下载", "定时关机", "-", "节目报错", "打开本地文件", "给予赞助",
+                           "关于我们", "-", "退出", "-", "添加频道列表…"}));
     for (QAction* a : menu->actions())
         if (!a->isSeparator() && !a->menu()) a->trigger();
     EXPECT_EQ(f.ran, (QList<C>{C::ShowMain, C::HideMain, C::GifRecorder, C::ChangeSkin,
                                C::SkinDownload, C::TimedShutdown, C::Report, C::OpenLocalFile,
-                               C::Sponsor, C::About, C::Exit}));
+                               C::Sponsor, C::About, C::Exit, C::AddChannelList}));
 
     const QMenu* sections = item(menu, "节目列表")->menu();
     ASSERT_NE(sections, nullptr);

@@ -106,16 +106,20 @@ def start_player_against(site, home, extra_env=None):
 class Player:
     """The built program, started on the current display."""
 
-    def __init__(self, config_home, extra_env=None, cwd=None):
+    def __init__(self, config_home, extra_env=None, cwd=None, args=None):
         env = dict(os.environ)
         env["XDG_CONFIG_HOME"] = config_home
-        # The user's library and downloads stay inside the private home too.
-        env["XDG_DATA_HOME"] = str(pathlib.Path(config_home, "data"))
+        # Each player is its own single instance with its own data, unless a
+        # test shares them on purpose (extra_env).
+        for var, sub in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_DATA_HOME", "data")):
+            folder = pathlib.Path(config_home, sub)
+            folder.mkdir(mode=0o700, exist_ok=True)
+            env[var] = str(folder)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra_env or {})
         # The web engine's sandbox cannot run as root: then it is asked off.
-        args = [str(BIN.resolve() / "quorvi")] + (["--no-sandbox"] if os.geteuid() == 0 else [])
-        self.proc = subprocess.Popen(args, env=env, cwd=cwd,
+        argv = [str(BIN.resolve() / "quorvi")] + (["--no-sandbox"] if os.geteuid() == 0 else [])
+        self.proc = subprocess.Popen(argv + list(args or []), env=env, cwd=cwd,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def window_id(self, title_part="QUORVI", timeout=30):

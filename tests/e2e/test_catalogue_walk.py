@@ -31,8 +31,9 @@ SEARCH_BUTTON = (112, 135)          # "节目搜索"
 VIDEO_AREA = (207, 0, 709, 390)
 PLAY_PAUSE = (246, 424)             # the play and the pause button share one place
 STOP = (302, 424)
-# Context-menu entries counted from the bottom (Up from no selection takes the last).
-OPEN_LOCAL_FILE_FROM_BOTTOM = 4  # below it: 给予赞助, 关于我们, 快捷键
+# Context-menu entries counted from the top (Down from no selection takes the
+# first); entries added by later features come after the designed ones.
+OPEN_LOCAL_FILE_FROM_TOP = 13
 
 # (section, first category's page, media path prefix of its programmes)
 WALK = [
@@ -241,8 +242,8 @@ class CatalogueWalk(unittest.TestCase):
         known = e2e.visible_windows(pid)
         self.click((VIDEO_AREA[0] + 300, 200), button=3)
         menu = e2e.wait_new_window(pid, known)
-        for _ in range(OPEN_LOCAL_FILE_FROM_BOTTOM):
-            e2e.xdo("key", "Up")
+        for _ in range(OPEN_LOCAL_FILE_FROM_TOP):
+            e2e.xdo("key", "Down")
             time.sleep(0.05)
         e2e.xdo("key", "Return")
         self.assertTrue(e2e.wait_gone(menu))

@@ -28,10 +28,9 @@ SHOTS = pathlib.Path(os.environ.get("QUORVI_SCREENSHOT_DIR", e2e.BUILD / "screen
 VIDEO_SITE_BUTTON = (101, 110)  # "◆   优酷视频播放   ◆", client coordinates
 FIRST_VIDEO_LINK = (95, 112)    # "城市夜景延时摄影" on the video site's home page
 ADVERT_TITLE = "公告：如果支持我们，请点下广告"
-# Tray-menu entries counted from the bottom (Up from no selection takes the last).
-TRAY_FROM_BOTTOM = {"退出": 1, "节目报错": 5}
-# ... and from the top (Down from no selection takes the first).
-TRAY_FROM_TOP = {"显示主页面": 1}
+# Counted from the top (Down from no selection takes the first); entries
+# added by later features come after these.
+TRAY_FROM_TOP = {"显示主页面": 1, "节目报错": 8, "退出": 12}
 # The feedback window, client coordinates.
 REPORT_KIND = (204, 45)
 REPORT_TEXT = (160, 150)
@@ -149,10 +148,7 @@ class TrayWalk(unittest.TestCase):
     def choose_in_tray_menu(self, entry):
         known = e2e.visible_windows(self.pid)
         menu = self.open_tray_menu()
-        if entry in TRAY_FROM_TOP:
-            keys = ["Down"] * TRAY_FROM_TOP[entry]
-        else:
-            keys = ["Up"] * TRAY_FROM_BOTTOM[entry]
+        keys = ["Down"] * TRAY_FROM_TOP[entry]
         for key in keys:
             e2e.xdo("key", key)
             time.sleep(0.05)

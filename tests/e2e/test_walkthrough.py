@@ -26,9 +26,9 @@ from demo_site import DemoSite  # noqa: E402
 
 SHOTS = pathlib.Path(os.environ.get("QUORVI_SCREENSHOT_DIR", e2e.BUILD / "screenshots"))
 
-# Context-menu entries counted from the bottom (the Up key from no selection
-# takes the last entry, "快捷键").
-FROM_BOTTOM = {"关于我们": 2, "定时关机": 6, "更换皮肤": 8, "GIF图片录制": 9}
+# Context-menu entries counted from the top (the Down key from no selection
+# takes the first entry); entries added by later features come after these.
+FROM_TOP = {"GIF图片录制": 8, "更换皮肤": 9, "定时关机": 11, "关于我们": 15}
 
 # ShutdownWindow, client coordinates (its pages stand at -10, -23).
 SHUTDOWN_COUNTDOWN_MODE = (49, 58)   # "倒计时关机"
@@ -69,8 +69,8 @@ class Walkthrough(unittest.TestCase):
         menu = e2e.wait_new_window(self.player.proc.pid, known)
         if entry == "关于我们":
             self.shot("context-menu", menu)
-        for _ in range(FROM_BOTTOM[entry]):
-            e2e.xdo("key", "Up")
+        for _ in range(FROM_TOP[entry]):
+            e2e.xdo("key", "Down")
             time.sleep(0.05)
         e2e.xdo("key", "Return")
         self.assertTrue(e2e.wait_gone(menu))

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     // The web engine's sandbox cannot run as root (CI runs tests as root): ask
     // for it to go off, as a user would have to.
     if (::geteuid() == 0) qputenv("QUORVI_NO_SANDBOX", "1");
+    // The user's data (channel lists, library) of a test program is its own.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,0 +1,270 @@
+#include "app/ChannelListRows.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalBlocker>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/ProgrammeList.h"
+#include "controls/MediaLinks.h"
+#include "library/LibraryRows.h"
+#include "platform/BackgroundWork.h"
+#include "platform/Dialogs.h"
+#include "sources/ChannelLists.h"
+
+namespace quorvi {
+
+namespace {
+
+const QString kStar = QStringLiteral("★");
+// Our rows carry their list's address and their group.
+constexpr int kListRole = Qt::UserRole + 0x434c;
+constexpr int kGroupRole = kListRole + 1;
+const QString kBoxTitle = QStringLiteral("QUORVI网络电影电视");
+
+QVariantMap loadOptionsFor(const Channel& c) {
+    QVariantMap options;
+    if (!c.referrer.isEmpty()) options.insert(QStringLiteral("referrer"), c.referrer);
+    if (!c.userAgent.isEmpty()) options.insert(QStringLiteral("user-agent"), c.userAgent);
+    return options;
+}
+
+}  // namespace
+
+ChannelListRows::ChannelListRows(const Units& units, ChannelLists& lists, Catalogue& catalogue,
+                                 Dialogs& dialogs, QObject* parent)
+    : QObject(parent), units_(units), lists_(lists), catalogue_(catalogue), dialogs_(dialogs) {
+    converter_.setMaxThreadCount(1);
+    catalogue_.addRowChooser(
+        [this](Section s, const QListWidgetItem* item) { return choose(s, item); });
+    catalogue_.addRowFiller(
+        [this](Section s, const QListWidgetItem* item, Catalogue::RowAction action) {
+            return action == Catalogue::RowAction::Open ? open(s, item) : refresh(s, item);
+        });
+    connect(&lists_, &ChannelLists::listsChanged, this, &ChannelListRows::updateRows);
+    updateRows();
+    units_.categoryList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(units_.categoryList, &QWidget::customContextMenuRequested, this,
+            &ChannelListRows::contextMenu);
+}
+
+ChannelListRows::~ChannelListRows() {
+    converter_.waitForDone();
+}
+
+bool ChannelListRows::owns(const QListWidgetItem* item) {
+    return item && !item->data(kListRole).toString().isEmpty();
+}
+
+void ChannelListRows::updateRows() {
+    QListWidget* box = units_.categoryList;
+    // Rebuilding is no choice of the user's: no selection change is reported.
+    const QSignalBlocker quiet(box);
+    const QListWidgetItem* current = box->currentItem();
+    const bool wasOurs = owns(current);
+    const QString currentList = wasOurs ? current->data(kListRole).toString() : QString();
+    const QString currentGroup = wasOurs ? current->data(kGroupRole).toString() : QString();
+    int first = -1;
+    for (int i = box->count() - 1; i >= 0; --i)
+        if (owns(box->item(i))) {
+            delete box->takeItem(i);
+            first = i;
+        }
+    // Our rows follow the designed categories and come before the rows other
+    // features keep last, which move behind anything inserted.
+    int at = first;
+    if (at < 0) {
+        at = box->count();
+        while (at > 0 && LibraryRows::kind(box->item(at - 1)) != LibraryRow::None) --at;
+    }
+    QListWidgetItem* reselect = nullptr;
+    for (const ChannelListInfo& info : lists_.lists()) {
+        const QStringList groups = info.groups.isEmpty() ? QStringList{QString()} : info.groups;
+        for (const QString& g : groups) {
+            auto* item = new QListWidgetItem(kStar + (g.isEmpty() ? info.name : g));
+            item->setToolTip(info.name);
+            item->setData(kListRole, info.address);
+            item->setData(kGroupRole, g);
+            box->insertItem(at++, item);
+            if (wasOurs && !reselect && info.address == currentList && g == currentGroup)
+                reselect = item;
+        }
+    }
+    if (reselect) box->setCurrentItem(reselect);
+}
+
+bool ChannelListRows::choose(Section, const QListWidgetItem* item) {
+    if (!owns(item)) return false;
+    units_.addressBox->setText(item->data(kListRole).toString());
+    return true;
+}
+
+bool ChannelListRows::open(Section, const QListWidgetItem* item) {
+    if (!owns(item)) return false;
+    show(lists_.indexOf(item->data(kListRole).toString()), item->data(kGroupRole).toString(),
+         nullptr);
+    return true;
+}
+
+bool ChannelListRows::refresh(Section, const QListWidgetItem* item) {
+    if (!owns(item)) return false;
+    const int list = lists_.indexOf(item->data(kListRole).toString());
+    if (list < 0) return true;
+    setStatus(QStringLiteral("正在刷新频道列表…"));
+    const QString group = item->data(kGroupRole).toString();
+    lists_.load(list, [this, group](const ListLoad& load) {
+        show(lists_.indexOf(load.address), group, &load);
+    });
+    return true;
+}
+
+// Shows a group of a list: from `load` when given, from this run's copy in
+// memory, or read from the list's own loader.
+void ChannelListRows::show(int list, const QString& group, const ListLoad* load) {
+    if (list < 0) return;
+    const quint64 ticket = ++fills_;
+    if (load) {
+        if (!load->playlist) {
+            setStatus(load->problem);
+            return;
+        }
+        const QString status = load->fromSavedCopy
+                                   ? load->problem + QStringLiteral("，正在显示保存的副本")
+                                   : QString();
+        fill(load->playlist, group, status);
+        return;
+    }
+    if (auto playlist = lists_.playlist(list)) {
+        fill(playlist, group, {});
+        return;
+    }
+    setStatus(QStringLiteral("正在载入频道列表…"));
+    lists_.load(list, [this, ticket, group](const ListLoad& l) {
+        if (ticket != fills_) return;  // another row was opened meanwhile
+        show(lists_.indexOf(l.address), group, &l);
+    });
+}
+
+void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
+                           QString status) {
+    const quint64 ticket = ++fills_;
+    struct Made {
+        std::shared_ptr<std::vector<CatalogueEntry>> entries;
+        std::shared_ptr<std::vector<QVariantMap>> options;
+        int playable = 0;
+    };
+    runInBackground(
+        converter_, this,
+        [playlist, group] {
+            Made made{std::make_shared<std::vector<CatalogueEntry>>(),
+                      std::make_shared<std::vector<QVariantMap>>(), 0};
+            const bool all = playlist->groups.size() <= 1 && playlist->groups.value(0) == group;
+            made.entries->reserve(all ? playlist->channels.size() : 0);
+            made.options->reserve(all ? playlist->channels.size() : 0);
+            for (const Channel& c : playlist->channels) {
+                if (!all && c.group != group) continue;
+                made.entries->push_back({c.name, c.link});
+                made.options->push_back(loadOptionsFor(c));
+                if (isNetworkMediaLink(c.link)) ++made.playable;
+            }
+            return made;
+        },
+        [this, ticket, status](const Made& made) {
+            if (ticket != fills_) return;
+            const int rows = static_cast<int>(made.entries->size());
+            catalogue_.fillProgrammes(Section::StreamTv, std::move(*made.entries),
+                                      std::move(*made.options));
+            if (!status.isEmpty())
+                setStatus(status);
+            else if (made.playable == 0)
+                setStatus(QStringLiteral("频道列表里没有可播放的频道"));
+            else
+                setStatus(QStringLiteral("频道列表：%1 个频道").arg(rows));
+            emit channelsShown(rows);
+        });
+}
+
+void ChannelListRows::setStatus(const QString& text) {
+    lastStatus_ = text;
+    if (units_.statusLabel) units_.statusLabel->setText(text);
+}
+
+void ChannelListRows::addFromUser() {
+    InputBoxRequest request;
+    request.title = QStringLiteral("QUORVI网络电影电视-添加频道列表");
+    request.prompt =
+        QStringLiteral("请输入频道列表的地址（http/https），\r\n或用“浏览…”选择本地 .m3u 文件");
+    request.initialText = QStringLiteral("http://");
+    FileDialogRequest file;
+    file.title = QStringLiteral("选择频道列表");
+    file.filter = QStringLiteral("频道列表(*.m3u;*.m3u8)|*.m3u;*.m3u8|所有文件(*.*)|*.*");
+    const auto text = dialogs_.inputOrFile(units_.window, request, file);
+    if (!text) return;
+    const QUrl address = playlistAddressFromInput(*text);
+    if (address.isEmpty()) {
+        setStatus(QStringLiteral("只能打开 http/https 地址或本地文件"));
+        return;
+    }
+    addAndShow(address);
+}
+
+void ChannelListRows::addAndShow(const QUrl& address, std::function<void()> notAList) {
+    setStatus(QStringLiteral("正在载入频道列表…"));
+    const quint64 ticket = ++fills_;
+    lists_.fetch(address, [this, ticket, notAList](const ListLoad& load) {
+        if (ticket != fills_) return;
+        if (!load.playlist) {
+            setStatus(load.problem);
+            return;
+        }
+        if (load.playlist->kind == PlaylistKind::Stream && notAList) {
+            notAList();
+            return;
+        }
+        const int list = lists_.add(load);
+        const QString address = lists_.lists()[list].address;
+        QListWidget* box = units_.categoryList;
+        for (int i = 0; i < box->count(); ++i) {
+            QListWidgetItem* item = box->item(i);
+            if (!owns(item) || item->data(kListRole).toString() != address) continue;
+            box->setCurrentItem(item);
+            box->scrollToItem(item);
+            show(list, item->data(kGroupRole).toString(), &load);
+            break;
+        }
+    });
+}
+
+void ChannelListRows::remove(const QListWidgetItem* item) {
+    if (!owns(item)) return;
+    const int list = lists_.indexOf(item->data(kListRole).toString());
+    if (list < 0) return;
+    const QString name = lists_.lists()[list].name;
+    MessageBoxRequest question;
+    question.title = kBoxTitle;
+    question.text = QStringLiteral("确定删除频道列表“%1”吗？").arg(name);
+    question.buttons = MsgButtons::YesNo;
+    question.icon = MsgIcon::Question;
+    if (dialogs_.message(units_.window, question) != MsgResult::Yes) return;
+    lists_.remove(list);
+    setStatus(QStringLiteral("已删除频道列表：%1").arg(name));
+}
+
+void ChannelListRows::contextMenu(const QPoint& pos) {
+    QListWidget* box = units_.categoryList;
+    QListWidgetItem* item = box->itemAt(pos);
+    if (!owns(item)) return;
+    QMenu menu(box);
+    QAction* remove = menu.addAction(QStringLiteral("删除频道列表"));
+    // The row may be gone when the menu closes (the lists changed meanwhile).
+    const QString address = item->data(kListRole).toString();
+    if (menu.exec(box->viewport()->mapToGlobal(pos)) != remove) return;
+    for (int i = 0; i < box->count(); ++i)
+        if (owns(box->item(i)) && box->item(i)->data(kListRole).toString() == address) {
+            this->remove(box->item(i));
+            return;
+        }
+}
+
+}  // namespace quorvi

@@ -1,0 +1,90 @@
+#pragma once
+#include <QObject>
+#include <QPoint>
+#include <QThreadPool>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "catalogue/Section.h"
+#include "sources/Channel.h"
+#include "sources/PlaylistFetch.h"
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QWidget;
+
+namespace quorvi {
+
+class Catalogue;
+class ChannelLists;
+class Dialogs;
+class ProgrammeList;
+struct ListLoad;
+
+// The user's channel lists in the stream section's category list: one row
+// "★" + group per group of each list (one row "★" + the list's name when it
+// has no groups), after the designed categories. Choosing a row writes the
+// list's address into the address box; a double-click fills the stream
+// section's programme list with the group's channels; "刷新" reads the list
+// again from its address. The rows come before rows that other features keep
+// last (the library's).
+class ChannelListRows : public QObject {
+    Q_OBJECT
+  public:
+    struct Units {
+        QWidget* window = nullptr;
+        QLineEdit* addressBox = nullptr;      // 地址编辑框
+        QLineEdit* statusLabel = nullptr;     // 状态标签
+        QListWidget* categoryList = nullptr;  // 流媒体地区列表框
+    };
+
+    ChannelListRows(const Units& units, ChannelLists& lists, Catalogue& catalogue, Dialogs& dialogs,
+                    QObject* parent = nullptr);
+    ~ChannelListRows() override;
+
+    // Whether a category row is one of the channel lists' rows.
+    static bool owns(const QListWidgetItem* item);
+    // A row of ours chosen, double-clicked, or "刷新" while it is the
+    // current one; false for a row that is not ours.
+    bool choose(Section section, const QListWidgetItem* item);
+    bool open(Section section, const QListWidgetItem* item);
+    bool refresh(Section section, const QListWidgetItem* item);
+
+    // "添加频道列表…": asks for an address or a file, then adds the list.
+    void addFromUser();
+    // Reads `address`; a channel list is kept (when new), its first row
+    // chosen and its channels listed. `notAList` is called instead when the
+    // address read well but is not a channel list (a stream, a media file).
+    void addAndShow(const QUrl& address, std::function<void()> notAList = {});
+    // "删除频道列表" on a row of ours, after a question.
+    void remove(const QListWidgetItem* item);
+
+    // Status texts of the last list operation (also shown in the status label).
+    QString lastStatus() const { return lastStatus_; }
+
+  signals:
+    // The programme list was filled from a channel list.
+    void channelsShown(int rows);
+
+  private:
+    // Builds our rows of the category list again from the kept lists.
+    void updateRows();
+    void show(int list, const QString& group, const ListLoad* load);
+    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
+              QString status);
+    void setStatus(const QString& text);
+    void contextMenu(const QPoint& pos);
+
+    Units units_;
+    ChannelLists& lists_;
+    Catalogue& catalogue_;
+    Dialogs& dialogs_;
+    QThreadPool converter_;
+    quint64 fills_ = 0;
+    QString lastStatus_;
+};
+
+}  // namespace quorvi

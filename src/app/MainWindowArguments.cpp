@@ -1,0 +1,80 @@
+// What MainWindow does with the arguments of a start.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "app/ChannelListRows.h"
+#include "app/MainWindow.h"
+#include "app/SectionButtons.h"
+#include "controls/MediaLinks.h"
+#include "playback/LocalFiles.h"
+#include "playback/Playback.h"
+#include "playback/ProgrammeActivation.h"
+#include "sources/M3uParser.h"
+#include "sources/PlaylistFetch.h"
+
+namespace quorvi {
+
+namespace {
+
+bool hasListExtension(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("m3u") || suffix == QLatin1String("m3u8");
+}
+
+// A local file whose first bytes are a channel list's header.
+bool startsLikeList(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && looksLikeM3u(file.read(4096));
+}
+
+}  // namespace
+
+void MainWindow::openArgument(const QString& argument) {
+    const auto playStream = [this](const QString& link) {
+        sections_->press(Section::StreamTv);
+        playback_->activation().activateAddress(ProgrammeActivation::StreamTv,
+                                                QUrl(link).fileName(), link);
+    };
+    const QUrl address = playlistAddressFromInput(argument);
+    if (address.isEmpty()) {
+        // rtmp, rtsp, mms and the like: a stream to play.
+        if (isNetworkMediaLink(argument))
+            playStream(argument);
+        else
+            ui_.状态标签->setText(QStringLiteral("无法打开：") + argument);
+        return;
+    }
+    if (address.isLocalFile()) {
+        const QString path = address.toLocalFile();
+        if (!QFileInfo(path).isFile()) {
+            ui_.状态标签->setText(QStringLiteral("找不到文件：") + path);
+            return;
+        }
+        if (!hasListExtension(path) && !startsLikeList(path)) {
+            playback_->localFiles().PlayLocalFile(path);
+            return;
+        }
+        sections_->press(Section::StreamTv);
+        channelListRows_->addAndShow(address);
+        return;
+    }
+    if (!hasListExtension(address.path())) {
+        playStream(address.toString());
+        return;
+    }
+    sections_->press(Section::StreamTv);
+    const QString link = address.toString();
+    channelListRows_->addAndShow(address, [playStream, link] { playStream(link); });
+}
+
+void MainWindow::takeArguments(const QStringList& arguments) {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    for (const QString& a : arguments) openArgument(a);
+}
+
+}  // namespace quorvi
