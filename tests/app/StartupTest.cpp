@@ -61,7 +61,8 @@ TEST(StartupTest, MainWindowWiresEveryMenuCommand) {
     test::TestServices ts;
     GlobalState state;
     MainWindow w(ts.services, state);
-    for (int c = static_cast<int>(MenuCommand::Play); c <= static_cast<int>(MenuCommand::Exit); ++c)
+    for (int c = static_cast<int>(MenuCommand::Play);
+         c <= static_cast<int>(MenuCommand::AddChannelList); ++c)
         EXPECT_TRUE(w.shell().commands().wired(static_cast<MenuCommand>(c))) << "command " << c;
 }
 
