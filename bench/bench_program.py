@@ -182,6 +182,8 @@ def main():
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
     env["XDG_CONFIG_HOME"] = private_config(site.base)
+    # A private runtime folder: one instance per user is kept per folder.
+    env["XDG_RUNTIME_DIR"] = env["XDG_CONFIG_HOME"]
     env["QUORVI_MPV_AO"] = "null"  # no sound device needed
     player = [str(pathlib.Path(a.bin_dir, "quorvi"))]
     if os.geteuid() == 0:  # the web engine's sandbox cannot run as root: asked off

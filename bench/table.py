@@ -111,6 +111,20 @@ def main():
             row(f"  window-thread part, {n:,} anchors", f"{ms(fill):.1f} ms",
                 "whole walk + fill", f"{ms(b):.1f} ms", f"{ms(fill) / ms(b):.2f}×")
 
+    src = load_benchmarks(out / "bench_sources.json")
+    parse = src.get("BM_ChannelListParse/100000/real_time")
+    lines = src.get("BM_ChannelListLines/100000/real_time")
+    shown = src.get("BM_ChannelListShown/100000/real_time")
+    if parse and lines:
+        row("channel list, 100,000 entries: parse (off the window's thread)",
+            f"{ms(parse):.0f} ms", "same bytes decoded and cut into lines", f"{ms(lines):.0f} ms",
+            f"{ms(parse) / ms(lines):.1f}×")
+    if shown:
+        row("  download end → channels shown", f"{ms(shown):.0f} ms",
+            "parse alone", f"{ms(parse):.0f} ms" if parse else "",
+            f"{ms(shown) / ms(parse):.2f}×" if parse else "")
+        row("  longest window-thread stretch meanwhile", f"{shown['window_ms']:.0f} ms")
+
     gif = load_benchmarks(out / "bench_gif.json")
     ff = gif.get("BM_FfmpegPalette/1/real_time")
     for name, b in gif.items():

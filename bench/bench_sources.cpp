@@ -1,0 +1,117 @@
+// A channel list of 100,000 entries (about 15 MB, the demo site's
+// /iptv/big.m3u?entries=N), from the downloaded bytes to the channels shown.
+//
+// BM_ChannelListParse: the parse (it runs off the window's thread).
+// BM_ChannelListLines: the anchor, the same bytes decoded and cut into lines.
+// BM_ChannelListShown: download end → channels shown, as the program does
+// it: parse and conversion on a worker, then the fill on this thread; its
+// counter window_ms is the longest stretch this thread was busy meanwhile.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QTimer>
+#include <QTreeView>
+#include <map>
+
+#include "BenchSite.h"
+#include "catalogue/ProgrammeList.h"
+#include "platform/BackgroundWork.h"
+#include "platform/WebEngineEnvironment.h"  // prepareNumericLocale
+#include "sources/M3uParser.h"
+#include "sources/PlaylistFetch.h"
+
+using namespace quorvi;
+using bench::demoSite;
+using bench::waitUntil;
+
+namespace {
+
+const QByteArray& listBytes(int entries, QUrl* address) {
+    static std::map<int, QByteArray> bodies;
+    *address = QUrl(demoSite().url(QStringLiteral("/iptv/big.m3u?entries=%1").arg(entries)));
+    auto& body = bodies[entries];
+    if (body.isEmpty() && demoSite().isRunning()) body = fetchPlaylist(*address).body;
+    return body;
+}
+
+void BM_ChannelListParse(benchmark::State& state) {
+    QUrl address;
+    const QByteArray& bytes = listBytes(static_cast<int>(state.range(0)), &address);
+    if (bytes.isEmpty()) return state.SkipWithError("list not fetched");
+    for (auto _ : state) {
+        const Playlist p = parseM3u(bytes, address);
+        if (static_cast<int64_t>(p.channels.size()) != state.range(0))
+            return state.SkipWithError("wrong channel count");
+    }
+    state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ChannelListLines(benchmark::State& state) {
+    QUrl address;
+    const QByteArray& bytes = listBytes(static_cast<int>(state.range(0)), &address);
+    if (bytes.isEmpty()) return state.SkipWithError("list not fetched");
+    for (auto _ : state) {
+        const QString text = decodePlaylistText(bytes);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+
+void BM_ChannelListShown(benchmark::State& state) {
+    QUrl address;
+    const QByteArray& bytes = listBytes(static_cast<int>(state.range(0)), &address);
+    if (bytes.isEmpty()) return state.SkipWithError("list not fetched");
+    QTreeView view;
+    view.resize(122, 317);
+    view.show();
+    ProgrammeList list(&view);
+    QThreadPool pool;
+    QObject context;
+    qint64 longest = 0;
+    for (auto _ : state) {
+        // The longest gap between ticks of a 1 ms timer: how long this
+        // thread could not answer.
+        QElapsedTimer tick;
+        tick.start();
+        QTimer meter;
+        meter.setInterval(1);
+        QObject::connect(&meter, &QTimer::timeout,
+                         [&] { longest = std::max(longest, tick.restart()); });
+        meter.start();
+        bool shown = false;
+        runInBackground(
+            pool, &context,
+            [&bytes, address] {
+                const Playlist p = parseM3u(bytes, address);
+                auto entries = std::make_shared<std::vector<CatalogueEntry>>();
+                entries->reserve(p.channels.size());
+                for (const Channel& c : p.channels) entries->push_back({c.name, c.link});
+                return entries;
+            },
+            [&](const std::shared_ptr<std::vector<CatalogueEntry>>& entries) {
+                list.fill(std::move(*entries));
+                shown = true;
+            });
+        if (!waitUntil([&] { return shown; }, 300000)) return state.SkipWithError("not shown");
+        QCoreApplication::processEvents();  // the view's relayout after the fill
+        longest = std::max(longest, tick.elapsed());
+    }
+    state.counters["window_ms"] = static_cast<double>(longest);
+}
+
+BENCHMARK(BM_ChannelListParse)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChannelListLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChannelListShown)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prepareNumericLocale();
+    return bench::runBenchmarks(argc, argv);
+}
