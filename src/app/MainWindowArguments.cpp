@@ -34,8 +34,8 @@ bool startsLikeList(const QString& path) {
 void MainWindow::openArgument(const QString& argument) {
     const auto playStream = [this](const QString& link) {
         sections_->press(Section::StreamTv);
-        playback_->activation().activateAddress(ProgrammeActivation::StreamTv,
-                                                QUrl(link).fileName(), link);
+        playback_->activation().activate(ProgrammeActivation::StreamTv, QUrl(link).fileName(),
+                                         link);
     };
     const QUrl address = playlistAddressFromInput(argument);
     if (address.isEmpty()) {

@@ -42,14 +42,13 @@ Catalogue::Catalogue(const CatalogueUnits& units, const QString& siteBase, Dialo
         const size_t i = static_cast<size_t>(sectionIndex(s));
         QListWidget* box = units_.categoryLists[i];
         box->setSelectionMode(QAbstractItemView::SingleSelection);
-        connect(box, &QListWidget::itemSelectionChanged, this,
-                [this, s, box] {
-                    const int position = selectedPosition(box);
-                    const QListWidgetItem* item = position >= 0 ? box->item(position) : nullptr;
-                    for (const RowChooser& chooser : choosers_)
-                        if (chooser(s, item)) return;
-                    chooseCategory(s, position);
-                });
+        connect(box, &QListWidget::itemSelectionChanged, this, [this, s, box] {
+            const int position = selectedPosition(box);
+            const QListWidgetItem* item = position >= 0 ? box->item(position) : nullptr;
+            for (const RowChooser& chooser : choosers_)
+                if (chooser(s, item)) return;
+            chooseCategory(s, position);
+        });
         connect(box, &QListWidget::itemDoubleClicked, this,
                 [this, s](QListWidgetItem* item) { openCategory(s, item); });
         connect(units_.enumerateButtons[i], &QPushButton::clicked, this,

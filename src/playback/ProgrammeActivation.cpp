@@ -73,8 +73,8 @@ void ProgrammeActivation::activate(Section section, const QString& name, const Q
     start(section, name, link, -1, loadOptions);
 }
 
-void ProgrammeActivation::start(Section section, const QString& name, const QString& link,
-                                int row, const QVariantMap& loadOptions) {
+void ProgrammeActivation::start(Section section, const QString& name, const QString& link, int row,
+                                const QVariantMap& loadOptions) {
     units_.选择框3->setChecked(section == StreamTv);
     units_.选择框2->setChecked(section == Films);
     units_.选择框1->setChecked(section == HdTv);

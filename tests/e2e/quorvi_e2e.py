@@ -329,6 +329,14 @@ def small_screenshot(path, wid, scale=None):
     return path
 
 
+def screen_size():
+    """Width and height of the display's screen."""
+    out = subprocess.run(["xwininfo", "-root"], check=True, capture_output=True, text=True,
+                         timeout=10).stdout
+    size = {k.strip(): v.strip() for k, _, v in (l.partition(":") for l in out.splitlines())}
+    return int(size["Width"]), int(size["Height"])
+
+
 def wait_until(predicate, timeout=20, step=0.2):
     """Polls predicate until it gives a true value (returned) or timeout seconds pass (None)."""
     end = time.time() + timeout

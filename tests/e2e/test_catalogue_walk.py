@@ -228,9 +228,10 @@ class CatalogueWalk(unittest.TestCase):
         full = e2e.wait_until(lambda: e2e.window_geometry(self.main)[2] > w + 200, 15)
         self.assertTrue(full, "the window did not go full screen")
         fx, fy, fw, fh = e2e.window_geometry(self.main)
-        self.assertEqual((fx, fy), (0, 0))
+        # The whole screen, not its work area: the picture is of the screen.
+        self.assertEqual((fx, fy, fw, fh), (0, 0, *e2e.screen_size()))
         self.assert_moving_picture((0, 0, fw, fh), "the full screen")
-        self.shot("full-screen", scale="25%")
+        self.shot("full-screen", wid="root", scale="25%")
         e2e.click_at(fw // 2, fh // 2, repeat=2)
         self.assertTrue(e2e.wait_until(
             lambda: e2e.window_geometry(self.main)[2:] == (w, h), 15),

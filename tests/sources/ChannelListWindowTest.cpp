@@ -62,7 +62,15 @@ class ChannelListWindowTest : public DemoSiteSuite {
 
     QListWidget* categories() const { return window->ui().流媒体地区列表框; }
     ProgrammeList& programmes() { return window->catalogue().programmeList(Section::StreamTv); }
+    // The channel lists' rows; they follow the designed categories directly.
     QStringList addedRows() const {
+        QStringList out;
+        for (int i = kDesignedStreamRows; i < categories()->count(); ++i)
+            if (ChannelListRows::owns(categories()->item(i))) out << categories()->item(i)->text();
+        return out;
+    }
+    // Every row after the designed categories.
+    QStringList rowsAfterDesigned() const {
         QStringList out;
         for (int i = kDesignedStreamRows; i < categories()->count(); ++i)
             out << categories()->item(i)->text();
@@ -104,7 +112,8 @@ TEST_F(ChannelListWindowTest, AddedThroughTheMenuItsGroupsBecomeRowsAndTheLocked
 
     // Groups in first-appearance order after the designed categories, the
     // first one chosen and listed.
-    EXPECT_EQ(addedRows(), (QStringList{"★新闻", "★综合", "★体育", "★广播"}));
+    EXPECT_EQ(rowsAfterDesigned(),
+              (QStringList{"★新闻", "★综合", "★体育", "★广播", "★ 我的收藏", "★ 最近观看"}));
     EXPECT_EQ(categories()->item(kDesignedStreamRows)->toolTip(), "index");
     EXPECT_EQ(categories()->currentRow(), kDesignedStreamRows);
     EXPECT_EQ(programmeNames(), (QStringList{"演示新闻台", "新闻直播间"}));
@@ -132,8 +141,8 @@ TEST_F(ChannelListWindowTest, AddedThroughTheMenuItsGroupsBecomeRowsAndTheLocked
 
     // The options held for that load only: the same link given without them
     // is refused by the server.
-    window->playback().activation().activateAddress(ProgrammeActivation::StreamTv, "again",
-                                                    programmes().text(1, 2));
+    window->playback().activation().activate(ProgrammeActivation::StreamTv, "again",
+                                             programmes().text(1, 2));
     EXPECT_TRUE(waitUntil([&] { return logged("GET /iptv/locked/sport.ts 403"); }, 10000));
 }
 
@@ -171,10 +180,10 @@ TEST_F(ChannelListWindowTest, AFailingAddressKeepsTheSavedCopyAcrossRestarts) {
 
     // Removal asks first; "否" keeps the list, "是" removes it and its copy.
     ts.dialogs->answerMessage(MsgResult::No);
-    window->channelListRows().removeAt(kDesignedStreamRows);
+    window->channelListRows().remove(categories()->item(kDesignedStreamRows));
     EXPECT_EQ(addedRows(), QStringList{"★home"});
     ts.dialogs->answerMessage(MsgResult::Yes);
-    window->channelListRows().removeAt(kDesignedStreamRows);
+    window->channelListRows().remove(categories()->item(kDesignedStreamRows));
     EXPECT_TRUE(addedRows().isEmpty());
     EXPECT_EQ(ts.dialogs->messages().last().text, "确定删除频道列表“home”吗？");
     window->channelLists().waitForWrites();

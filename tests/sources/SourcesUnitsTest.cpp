@@ -1,5 +1,4 @@
-// Pieces of the channel lists below the window: rows of several features in
-// one category list, per-load player options, the store's files, and the
+// Pieces of the channel lists below the window: per-load player options, the store's files, and the
 // single-instance hand-over.
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include <QtConcurrent>
 #include <optional>
 
-#include "catalogue/CategoryRows.h"
 #include "controls/mpv/MpvCore.h"
 #include "platform/SingleInstance.h"
 #include "sources/ChannelLists.h"
@@ -23,54 +21,6 @@
 
 namespace quorvi::test {
 namespace {
-
-struct FakeRows : CategoryRowSource {
-    QStringList captions;
-    QList<int> chosen, opened;
-    int refreshed = 0;
-    std::vector<CategoryRow> rows(Section s) const override {
-        std::vector<CategoryRow> out;
-        if (s == Section::StreamTv)
-            for (const QString& c : captions) out.push_back({c, {}});
-        return out;
-    }
-    void choose(Section, int row) override { chosen << row; }
-    void open(Section, int row) override { opened << row; }
-    void refresh(Section) override { ++refreshed; }
-};
-
-TEST(CategoryRows, BlocksFollowTheDesignedRowsInTheirOrderAndGetTheirOwnRows) {
-    QListWidget hd, stream, films;
-    stream.addItems({"中央", "浙江"});
-    CategoryRows rows({&hd, &stream, &films}, {0, 2, 0});
-    FakeRows lists, favourites;
-    lists.captions = {"★新闻", "★体育"};
-    favourites.captions = {"★ 我的收藏"};
-    rows.add(CategoryRows::kFavouritesOrder, &favourites);
-    rows.add(CategoryRows::kChannelListsOrder, &lists);
-    ASSERT_EQ(stream.count(), 5);
-    EXPECT_EQ(stream.item(2)->text(), "★新闻");
-    EXPECT_EQ(stream.item(4)->text(), "★ 我的收藏");
-    EXPECT_EQ(rows.firstPosition(Section::StreamTv, &favourites), 4);
-
-    EXPECT_FALSE(rows.choose(Section::StreamTv, 1));  // a designed category
-    EXPECT_TRUE(rows.open(Section::StreamTv, 3));
-    EXPECT_TRUE(rows.open(Section::StreamTv, 4));
-    EXPECT_EQ(lists.opened, QList<int>{1});
-    EXPECT_EQ(favourites.opened, QList<int>{0});
-    EXPECT_TRUE(rows.refresh(Section::StreamTv));  // the last opener refreshes
-    EXPECT_EQ(favourites.refreshed, 1);
-    EXPECT_FALSE(rows.open(Section::StreamTv, 0));
-    EXPECT_FALSE(rows.refresh(Section::StreamTv));  // the designed page again
-
-    // Rows change: the chosen added row stays chosen.
-    stream.setCurrentRow(4);
-    lists.captions = {"★新闻"};
-    rows.update();
-    EXPECT_EQ(stream.count(), 4);
-    EXPECT_EQ(stream.currentRow(), 3);
-    EXPECT_EQ(stream.item(3)->text(), "★ 我的收藏");
-}
 
 TEST(PerLoadOptions, OnlyTheChannelsOptionsWhole) {
     EXPECT_EQ(MpvCore::fileOptionsText({{"referrer", "http://a/b,c=\"d\""},

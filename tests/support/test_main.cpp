@@ -10,15 +10,13 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // The user's data (library, downloads) of this run in a folder of its own.
+    // The user's data (library, channel lists, downloads) of this run in a
+    // folder of its own.
     QTemporaryDir dataHome;
     if (dataHome.isValid()) qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     // The web engine's sandbox cannot run as root (CI runs tests as root): ask
     // for it to go off, as a user would have to.
     if (::geteuid() == 0) qputenv("QUORVI_NO_SANDBOX", "1");
-    // The user's data (channel lists, library) of a test program is its own.
-    QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
