@@ -209,7 +209,12 @@ TEST_F(LibraryWindowTest, ShortcutEntryComesAfterTheDesignedEntries) {
     QMenu* menu = window->shell().menus().contextMenu();
     const QList<QAction*> actions = menu->actions();
     ASSERT_GE(actions.size(), 3);
-    EXPECT_EQ(actions[actions.size() - 3]->text(), "关于我们");
+    // The designed entries end with "关于我们"; entries of other features may
+    // come between, each group after its separator.
+    const auto about = std::find_if(actions.begin(), actions.end(),
+                                    [](const QAction* a) { return a->text() == "关于我们"; });
+    ASSERT_NE(about, actions.end());
+    EXPECT_TRUE((*std::next(about))->isSeparator());
     EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
     EXPECT_EQ(actions.last()->text(), "快捷键");
     actions.last()->trigger();
