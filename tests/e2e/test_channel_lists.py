@@ -52,8 +52,11 @@ class ChannelListFromCommandLine(unittest.TestCase):
         self.assertEqual(second.proc.wait(timeout=20), 0, second.output())
         self.assertTrue(self.site.wait_for_log("/iptv/index.m3u", timeout=20),
                         "the running player did not read the list")
-        # One window, showing the list's first group: select its first channel.
-        self.assertEqual(len(e2e.visible_windows(self.player.proc.pid)), 1)
+        # One main window (the advert may have opened its own), showing the
+        # list's first group: select its first channel.
+        mains = [w for w in e2e.visible_windows(self.player.proc.pid)
+                 if e2e.window_title(w).startswith(e2e.MAIN_TITLE)]
+        self.assertEqual(mains, [main])
         time.sleep(1.0)
         self.click(main, (LIST_AREA[0] + 40, LIST_AREA[1] + 25))
         e2e.xdo("key", "Home")
