@@ -37,12 +37,16 @@ bool ExitPrompt::ask() {
             window_->setVisible(false);
         return false;
     }
+    exitNow();
+    return true;
+}
+
+void ExitPrompt::exitNow() {
     if (services_.shell) {
         services_.shell->endProcessesByName(QStringLiteral("QvodPlayer.exe"));
         services_.shell->openUrl(services_.settings.siteBase);
     }
     exitProgram_(0);
-    return true;
 }
 
 bool ExitPrompt::eventFilter(QObject* watched, QEvent* event) {

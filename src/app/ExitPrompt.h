@@ -28,6 +28,8 @@ class ExitPrompt : public QObject {
 
     // Asks; true when the user chose to exit.
     bool ask();
+    // What "是" does, without asking (the desktop's quit request).
+    void exitNow();
 
   protected:
     // MainWindow's close query: the window never closes, it asks instead.

@@ -149,6 +149,7 @@ void MainWindow::playInPlayerWindow(const QString& address, const QString& title
     playerWindow_->show();
     playerWindow_->play(address);
     playerWindow_->setWindowTitle(title.left(kShownNameLength));
+    emit playerWindowPlaying(playerWindow_);
 }
 
 }  // namespace quorvi

@@ -36,6 +36,7 @@ class MainWindow : public QWidget {
     void startUp();
 
     const MainUi& ui() const { return ui_; }
+    GlobalState& state() { return state_; }
     SectionButtons& sections() { return *sections_; }
     Catalogue& catalogue() { return *catalogue_; }
     // Layout, menus, tray, window modes and skins.
@@ -65,6 +66,10 @@ class MainWindow : public QWidget {
     void openArgument(const QString& argument);
     // Arguments handed over by a later start: the window comes to the front.
     void takeArguments(const QStringList& arguments);
+
+  signals:
+    // PlayerWindow was given an address to play.
+    void playerWindowPlaying(quorvi::PlayerWindow* window);
 
   private:
     class Startup;

@@ -49,6 +49,8 @@ class ProgrammeActivation : public QObject {
                   const QVariantMap& loadOptions = {});
 
     static QString notice(Section section);
+    // The list of a section.
+    QTreeView* list(Section section) const;
 
   signals:
     // A programme has been started: its section (a Section), name, link and
@@ -59,7 +61,6 @@ class ProgrammeActivation : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QTreeView* list(Section section) const;
     void start(Section section, const QString& name, const QString& link, int row,
                const QVariantMap& loadOptions);
 

@@ -174,6 +174,11 @@ double MediaPlayerControl::currentPosition() const {
     return core_->isLoaded() ? core_->timePos() : 0.0;
 }
 
+double MediaPlayerControl::duration() const {
+    const double d = core_->isLoaded() ? core_->duration() : 0.0;
+    return std::isfinite(d) && d > 0 ? d : 0.0;
+}
+
 void MediaPlayerControl::setCurrentPosition(double seconds) {
     if (core_->isLoaded() && std::isfinite(seconds)) core_->seek(qMax(0.0, seconds));
 }

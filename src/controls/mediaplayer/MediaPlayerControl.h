@@ -46,6 +46,8 @@ class MediaPlayerControl : public PlayerSurface {
     double currentPosition() const;
     void setCurrentPosition(double seconds);
     QString currentPositionString() const;
+    // currentMedia: its length in seconds (0 for a live stream or nothing open).
+    double duration() const;
 
     // settings
     bool autoStart() const { return autoStart_; }

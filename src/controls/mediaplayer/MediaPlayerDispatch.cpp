@@ -32,6 +32,7 @@ class MediaPlayerDispatch : public Dispatch {
                 std::make_shared<MediaPlayerDispatch>(c, m + QLatin1Char('.')));
         if (m == QLatin1String("controls.currentPosition")) return c->currentPosition();
         if (m == QLatin1String("controls.currentPositionString")) return c->currentPositionString();
+        if (m == QLatin1String("currentMedia.duration")) return c->duration();
         if (m == QLatin1String("settings.autoStart")) return c->autoStart();
         if (m == QLatin1String("settings.volume")) return c->volume();
         if (m == QLatin1String("network.bufferingProgress")) return c->bufferingProgress();

@@ -19,6 +19,17 @@ PlayerSurface::PlayerSurface(QWidget* host, std::shared_ptr<MpvCore> core)
         host->installEventFilter(this);
         setGeometry(host->rect());
     }
+    MpvCore* c = core_.get();
+    for (auto changed : {&MpvCore::fileStarted, &MpvCore::fileLoaded, &MpvCore::playbackRestarted})
+        connect(c, changed, this, &PlayerSurface::playerChanged);
+    connect(c, &MpvCore::fileEnded, this, &PlayerSurface::playerChanged);
+    connect(c, &MpvCore::pauseChanged, this, &PlayerSurface::playerChanged);
+    connect(c, &MpvCore::pausedForCacheChanged, this, &PlayerSurface::playerChanged);
+    connect(c, &MpvCore::durationChanged, this, &PlayerSurface::playerChanged);
+}
+
+bool PlayerSurface::hasPicture() const {
+    return core_->isLoaded() && core_->videoWidth() > 0;
 }
 
 PlayerSurface::~PlayerSurface() {

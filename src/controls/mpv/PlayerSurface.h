@@ -12,8 +12,13 @@ class MpvCore;
 // has its picture before the next medium opens; one parked at 0 x 0 keeps
 // its player running). It holds the render widget when the core makes
 // pictures.
+//
+// Its playerChanged() signal and hasPicture property are found by name, so
+// that owners above the control's interface (which knows nothing of Qt
+// objects) can follow the player's state without asking it on a timer.
 class PlayerSurface : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool hasPicture READ hasPicture)
   public:
     PlayerSurface(QWidget* host, std::shared_ptr<MpvCore> core);
     ~PlayerSurface() override;
@@ -21,6 +26,13 @@ class PlayerSurface : public QWidget {
     MpvCore& core() const { return *core_; }
     // The widget showing the picture (null without a picture output).
     QWidget* videoWidget() const { return video_; }
+    // Whether the current medium has a picture (known once it is loaded).
+    bool hasPicture() const;
+
+  signals:
+    // The medium started, loaded, ended, paused, resumed, stalled or got its
+    // duration: whatever the owner shows of the player may have changed.
+    void playerChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
