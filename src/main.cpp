@@ -1,10 +1,14 @@
 // QUORVI: the program entry.
 
 #include <QApplication>
+#include <QDBusConnection>
 
+#include "app/DesktopBus.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "controls/ComponentRegistry.h"
+#include "controls/mpv/MpvOptions.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
@@ -20,6 +24,7 @@ int main(int argc, char* argv[]) {
 
     // Started as root without the sandbox switched off explicitly: ends here.
     if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;
+    quorvi::preferX11OnWayland(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvi"));
     // MainWindow hides to the tray; only the exit prompt ends the program.
@@ -31,7 +36,10 @@ int main(int argc, char* argv[]) {
     quorvi::SingleInstance instance(socket);
     instance.listen();
 
-    quorvi::Services services = quorvi::makeDesktopServices(quorvi::Settings::load());
+    const quorvi::Settings settings = quorvi::Settings::load();
+    // Every player the program makes decodes as the `hwdec` setting says.
+    quorvi::MpvOptions::setDefaultHwdec(settings.hwdec);
+    quorvi::Services services = quorvi::makeDesktopServices(settings);
     // Built-in components and the modules installed in the `controls` folder.
     services.components = quorvi::makeInstalledComponents();
     // Global state lives for the whole run and is released after the window (exit clean-up).
@@ -48,7 +56,12 @@ int main(int argc, char* argv[]) {
             window.startUp();
             for (const QString& a : arguments) window.openArgument(a);
         }
-        if (!quorvi::terminationRequested()) code = app.exec();
+        // Media keys, the desktop's media widget and the screen saver.
+        quorvi::DesktopBus desktop(window, QDBusConnection::sessionBus());
+        if (!quorvi::terminationRequested()) {
+            window.openFromDesktop(QApplication::arguments().mid(1));
+            code = app.exec();
+        }
     }
     services.tray.reset();
     (void)code;  // the program always ends with 0

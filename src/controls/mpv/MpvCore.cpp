@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <clocale>
 #include <utility>
 #include <vector>
@@ -14,6 +15,26 @@
 #include "controls/mpv/StreamNumbers.h"
 
 namespace quorvi {
+
+namespace {
+bool plainHwdec(const QString& value) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9,-]*$"));
+    return plain.match(value).hasMatch();
+}
+}  // namespace
+
+// Kept in the environment: the separately loaded modules carry their own
+// copy of this code and read the same choice there.
+bool MpvOptions::setDefaultHwdec(const QString& value) {
+    if (!plainHwdec(value)) return false;
+    qputenv("QUORVI_MPV_HWDEC", value.toUtf8());
+    return true;
+}
+
+QString MpvOptions::defaultHwdec() {
+    const QString value = qEnvironmentVariable("QUORVI_MPV_HWDEC");
+    return plainHwdec(value) ? value : QStringLiteral("auto-safe");
+}
 
 MpvOptions MpvOptions::forThisProcess() {
     MpvOptions o;
@@ -124,10 +145,10 @@ MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), 
               QStringLiteral("protocol_whitelist=[%1]").arg(QLatin1String(kStreamProtocols)));
     setOption("sub-auto", QStringLiteral("no"));
     setOption("audio-display", QStringLiteral("no"));
-    setOption("hwdec", QStringLiteral("no"));
-    // No hardware decoding, so no interop with it either: probing for it
+    setOption("hwdec", options_.hwdec);
+    // Without hardware decoding there is no interop either: probing for it
     // (CUDA, VA-API) only prints complaints about missing drivers.
-    setOption("gpu-hwdec-interop", QStringLiteral("no"));
+    if (options_.hwdec == QLatin1String("no")) setOption("gpu-hwdec-interop", QStringLiteral("no"));
     setOption("idle", QStringLiteral("yes"));
     setOption("keep-open", QStringLiteral("no"));
     // A network stream starts only once a little of it is fetched, and its
@@ -439,6 +460,15 @@ void MpvCore::setSmoothing(bool on) {
     const QString filter = on ? QStringLiteral("bilinear") : QStringLiteral("nearest");
     setPropertyString("scale", filter);
     setPropertyString("dscale", filter);
+}
+
+QString MpvCore::propertyText(const char* name) const {
+    if (!handle_) return {};
+    char* value = mpv_get_property_string(handle_, name);
+    if (!value) return {};
+    const QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
 }
 
 }  // namespace quorvi

@@ -81,6 +81,9 @@ class MpvCore : public QObject {
     double inputRate() const { return inputRate_; }
     QString mediaTitle() const { return mediaTitle_; }
     int videoWidth() const { return videoWidth_; }
+    // Any libmpv property as text, read now (empty when it has none); for
+    // settings such as "hwdec" and "hwdec-current".
+    QString propertyText(const char* name) const;
     int videoHeight() const { return videoHeight_; }
 
   signals:

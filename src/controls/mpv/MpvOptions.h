@@ -13,6 +13,16 @@ struct MpvOptions {
     bool audio = true;
     // Seconds a network read may stall before libmpv gives the stream up.
     int networkTimeoutSeconds = 15;
+    // libmpv's hardware decoding choice: "auto-safe" uses the graphics card
+    // where a safe method exists and decodes in software otherwise; "no"
+    // always decodes in software.
+    QString hwdec = defaultHwdec();
+
+    // The program-wide choice (the `hwdec` setting), "auto-safe" unless set.
+    // A value that is not a plain libmpv choice (letters, digits, "-", ",")
+    // leaves it unchanged; returns whether it was taken.
+    static bool setDefaultHwdec(const QString& value);
+    static QString defaultHwdec();
 
     // The defaults, adjusted to where the program runs: no picture on a
     // platform without OpenGL windows (offscreen), and the test overrides

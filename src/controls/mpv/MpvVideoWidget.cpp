@@ -2,6 +2,7 @@
 
 #include <mpv/render_gl.h>
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 
 #include "controls/mpv/MpvCore.h"
@@ -41,10 +42,16 @@ void MpvVideoWidget::initializeGL() {
     // Advanced control stays off: with it, property reads from this thread
     // could wait for the renderer for good.
     int advanced = 0;
+    // Hardware decoding hands frames to OpenGL through the X display
+    // (VA-API, VDPAU interop); without one libmpv decodes in software.
+    void* x11Display = nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        x11Display = x11->display();
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
         {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+        {x11Display ? MPV_RENDER_PARAM_X11_DISPLAY : MPV_RENDER_PARAM_INVALID, x11Display},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_create(&render_, core_->handle(), params) < 0) {
