@@ -6,7 +6,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/quorvi-ccache
 # the cache key lets a fresh clone in another folder reuse the cache.
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all setup configure build run test test-asan test-asan-only bench site docs format clean
+.PHONY: all setup configure build run test test-asan test-asan-only bench site docs format clean install package
 
 all: build
 
@@ -54,6 +54,17 @@ docs: docs/layers.svg
 
 docs/layers.svg: docs/layers.dot
 	dot -Tsvg $< -o $@
+
+# Installs the program under PREFIX (bin/, lib/quorvi/controls, share/...).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package build-release/quorvi_1.7_<arch>.deb (needs dpkg-dev).
+package:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cd build-release && cpack -G DEB
 
 format:
 	find src tests bench site -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include "platform/ProgramFolders.h"
+
 namespace quorvi {
 
 namespace {
@@ -138,7 +140,7 @@ QStringList ComponentRegistry::clsids() const {
 }
 
 QString ComponentRegistry::installedModulesFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/controls");
+    return programControlsFolder();
 }
 
 std::shared_ptr<ComponentRegistry> makeInstalledComponents() {

@@ -1,6 +1,6 @@
 #include "platform/Services.h"
 
-#include <QCoreApplication>
+#include "platform/ProgramFolders.h"
 
 namespace quorvi {
 
@@ -12,9 +12,9 @@ Services makeDesktopServices(const Settings& settings) {
         HttpTimeouts{settings.httpConnectTimeoutMs, settings.httpTotalTimeoutMs});
     s.mail = std::make_shared<CurlMail>(mailAccountFrom(settings));
     s.shell = std::make_shared<DesktopShell>();
-    // Installable components live in the `controls` folder beside the program.
-    s.registry = std::make_shared<DesktopRegistry>(QCoreApplication::applicationDirPath() +
-                                                   QStringLiteral("/controls"));
+    // Installable components live in the `controls` folder beside the
+    // program, or in the installed one.
+    s.registry = std::make_shared<DesktopRegistry>(programControlsFolder());
     s.screen = std::make_shared<DesktopScreen>();
     s.tray = std::make_shared<SystemTray>();
     // Two minutes for an answer: polkit may first ask the user for a password.
