@@ -18,6 +18,7 @@
 #include "desktop/SessionBus.h"
 #include "platform/bus/ScreenSaverInhibitor.h"
 #include "playback/FlvPlayer.h"
+#include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/PlaybackRemote.h"
 #include "playback/PlayerWindow.h"
@@ -233,7 +234,8 @@ TEST_F(MprisTest, StreamProgrammeKeepsTheScreenOnWhilePlaying) {
         << saver->calls.join(", ").toStdString();
     // Exit: the hold goes with the program's desktop services.
     desktop.reset();
-    EXPECT_EQ(saver->held(), 0) << saver->calls.join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return saver->held() == 0; }))
+        << saver->calls.join(", ").toStdString();
     EXPECT_EQ(saver->calls.size(), 6) << saver->calls.join(", ").toStdString();
 }
 

@@ -42,6 +42,7 @@ class SessionBus:
     def close(self):
         self.proc.terminate()
         self.proc.wait(timeout=10)
+        self.proc.stdout.close()
 
 
 def mpris(bus, prop):

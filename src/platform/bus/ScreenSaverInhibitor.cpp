@@ -17,6 +17,16 @@ ScreenSaverInhibitor::ScreenSaverInhibitor(QDBusConnection bus, QObject* parent)
 
 ScreenSaverInhibitor::~ScreenSaverInhibitor() {
     wanted_ = false;
+    // An Inhibit still under way is answered first (within its time-out), so
+    // that its cookie is not left held.
+    if (pending_ && inhibitCall_) {
+        inhibitCall_->waitForFinished();
+        QDBusPendingReply<uint> reply = *inhibitCall_;
+        if (!reply.isError()) {
+            cookie_ = reply.value();
+            held_ = true;
+        }
+    }
     if (!held_ || !bus_->isConnected()) return;
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
@@ -42,10 +52,12 @@ void ScreenSaverInhibitor::request() {
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
     call << QStringLiteral("quorvi") << QStringLiteral("正在播放");
     pending_ = true;
-    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, kCallTimeoutMs), this);
+    inhibitCall_ = bus_->asyncCall(call, kCallTimeoutMs);
+    auto* watcher = new QDBusPendingCallWatcher(*inhibitCall_, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         pending_ = false;
+        inhibitCall_.reset();
         QDBusPendingReply<uint> reply = *w;
         // No screen saver on the bus: nothing to hold, nothing to release.
         if (!reply.isError()) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace quorvi {
 
@@ -36,6 +38,7 @@ class ScreenSaverInhibitor : public QObject {
     std::unique_ptr<QDBusConnection> bus_;
     bool wanted_ = false;
     bool pending_ = false;
+    std::optional<QDBusPendingCall> inhibitCall_;
     bool held_ = false;
     uint cookie_ = 0;
 };
