@@ -106,7 +106,10 @@ class Package(unittest.TestCase):
             env = dict(os.environ, XDG_CONFIG_HOME=home, QUORVI_MPV_AO="null",
                        DBUS_SESSION_BUS_ADDRESS=bus.address)
             env.pop("QT_QPA_PLATFORM", None)
-            proc = subprocess.Popen([str(self.root / "usr/bin/quorvi"), str(film)], env=env,
+            # The web engine's sandbox cannot run as root: then it is asked off.
+            sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
+            proc = subprocess.Popen([str(self.root / "usr/bin/quorvi")] + sandbox + [str(film)],
+                                    env=env,
                                     cwd=str(self.tmp), stdout=subprocess.PIPE,
                                     stderr=subprocess.STDOUT)
             try:
