@@ -12,6 +12,7 @@
 #include "platform/QuitOnSignal.h"
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
+#include "platform/VideoSettings.h"
 #include "platform/WebEngineEnvironment.h"
 
 int main(int argc, char* argv[]) {
@@ -36,10 +37,9 @@ int main(int argc, char* argv[]) {
     quorvi::SingleInstance instance(socket);
     instance.listen();
 
-    const quorvi::Settings settings = quorvi::Settings::load();
     // Every player the program makes decodes as the `hwdec` setting says.
-    quorvi::MpvOptions::setDefaultHwdec(settings.hwdec);
-    quorvi::Services services = quorvi::makeDesktopServices(settings);
+    quorvi::MpvOptions::setDefaultHwdec(quorvi::hwdecSetting());
+    quorvi::Services services = quorvi::makeDesktopServices(quorvi::Settings::load());
     // Built-in components and the modules installed in the `controls` folder.
     services.components = quorvi::makeInstalledComponents();
     // Global state lives for the whole run and is released after the window (exit clean-up).
@@ -49,6 +49,9 @@ int main(int argc, char* argv[]) {
         quorvi::MainWindow window(services, state);
         QObject::connect(&instance, &quorvi::SingleInstance::argumentsReceived, &window,
                          &quorvi::MainWindow::takeArguments);
+        // Media keys, the desktop's media widget and the screen saver, there
+        // before anything plays.
+        quorvi::DesktopBus desktop(window, QDBusConnection::sessionBus());
         // A request to end that came before the event loop (during a box of
         // the start-up, say) ends the program here, through the same clean-up.
         if (!quorvi::terminationRequested()) {
@@ -56,12 +59,7 @@ int main(int argc, char* argv[]) {
             window.startUp();
             for (const QString& a : arguments) window.openArgument(a);
         }
-        // Media keys, the desktop's media widget and the screen saver.
-        quorvi::DesktopBus desktop(window, QDBusConnection::sessionBus());
-        if (!quorvi::terminationRequested()) {
-            window.openFromDesktop(QApplication::arguments().mid(1));
-            code = app.exec();
-        }
+        if (!quorvi::terminationRequested()) code = app.exec();
     }
     services.tray.reset();
     (void)code;  // the program always ends with 0

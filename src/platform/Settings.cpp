@@ -73,7 +73,6 @@ Settings Settings::load() {
             "(chmod 600 it)",
             qUtf8Printable(file));
     }
-    readText(s, "video/hwdec", out.hwdec);
     return out;
 }
 

@@ -33,10 +33,6 @@ struct Settings {
     int httpConnectTimeoutMs = 5000;
     int httpTotalTimeoutMs = 20000;
 
-    // Hardware video decoding, as libmpv's `hwdec`: "auto-safe" (the graphics
-    // card where safe, software otherwise) or "no" (software only).
-    QString hwdec = QStringLiteral("auto-safe");
-
     // The site's host name as shown in the status bar ("官方网站：" + host).
     QString siteHost() const;
 

@@ -9,6 +9,7 @@
 
 #include "controls/mpv/MpvCore.h"
 #include "platform/Settings.h"
+#include "platform/VideoSettings.h"
 #include "support/DemoSiteSuite.h"
 #include "support/QuietPlayer.h"
 #include "support/TestServices.h"
@@ -58,13 +59,13 @@ TEST_F(HardwareDecodingTest, SettingsFileChoosesIt) {
     QTemporaryDir home;
     const QByteArray before = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    EXPECT_EQ(Settings::load().hwdec, QStringLiteral("auto-safe"));
+    EXPECT_EQ(hwdecSetting(), QStringLiteral("auto-safe"));
     QDir(home.path()).mkpath(QStringLiteral("quorvi"));
     QFile file(Settings::settingsFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[video]\nhwdec=no\n");
     file.close();
-    EXPECT_EQ(Settings::load().hwdec, QStringLiteral("no"));
+    EXPECT_EQ(hwdecSetting(), QStringLiteral("no"));
     qputenv("XDG_CONFIG_HOME", before);
 }
 
