@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QTreeView>
@@ -76,6 +77,10 @@ PlaybackRemote::PlaybackRemote(const PlaybackUnits& units, PlaybackEngines engin
     connect(units_.window, &QWidget::windowTitleChanged, this, &PlaybackRemote::schedule);
     for (QCheckBox* box : {units_.选择框1, units_.选择框2, units_.选择框3})
         connect(box, &QCheckBox::toggled, this, &PlaybackRemote::schedule);
+    // A player stopped before its medium opened reports nothing: the
+    // transport's own actions count as changes too.
+    for (QPushButton* button : {units_.播放按钮, units_.暂停按钮, units_.停止按钮})
+        connect(button, &QPushButton::clicked, this, &PlaybackRemote::schedule);
 }
 
 void PlaybackRemote::started(Source source) {
@@ -333,6 +338,7 @@ void PlaybackRemote::quit() {
 }
 
 void PlaybackRemote::play() {
+    schedule();
     if (source_ == Source::Window) {
         if (window_) dispatchCall(window_->player().control(), QStringLiteral("controls.play"));
         return;
@@ -344,6 +350,7 @@ void PlaybackRemote::play() {
 }
 
 void PlaybackRemote::pause() {
+    schedule();
     if (source_ == Source::Window) {
         if (window_) dispatchCall(window_->player().control(), QStringLiteral("controls.pause"));
         return;
@@ -361,6 +368,7 @@ void PlaybackRemote::playPause() {
 }
 
 void PlaybackRemote::stop() {
+    schedule();
     if (source_ == Source::Window) {
         if (window_) dispatchCall(window_->player().control(), QStringLiteral("controls.stop"));
         return;
