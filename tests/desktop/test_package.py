@@ -132,7 +132,10 @@ class Package(unittest.TestCase):
                     proc.kill()
                     out, _ = proc.communicate()
                 bus.close()
-            self.assertEqual(proc.returncode, 0, out.decode("utf-8", "replace"))
+            text = out.decode("utf-8", "replace")
+            self.assertEqual(proc.returncode, 0, text)
+            # A normal run prints nothing, hardware decoding's probing included.
+            self.assertEqual(text, "", "printed on a normal run:\n" + text)
 
 
 if __name__ == "__main__":

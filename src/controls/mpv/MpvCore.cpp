@@ -4,6 +4,7 @@
 
 #include <mpv/client.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
@@ -21,7 +22,23 @@ bool plainHwdec(const QString& value) {
     static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9,-]*$"));
     return plain.match(value).hasMatch();
 }
+
+bool hasDevice(const QString& folder, const QString& pattern) {
+    return !QDir(folder).entryList({pattern}, QDir::System | QDir::Files).isEmpty();
+}
 }  // namespace
+
+// Each interop libmpv probes for a card this machine does not have prints its
+// complaint straight to the terminal (a missing CUDA driver): only the
+// interops of the cards present are probed, none without a card.
+QString MpvOptions::hwdecInterop(const QString& hwdec) {
+    if (hwdec == QLatin1String("no")) return QStringLiteral("no");
+    if (hasDevice(QStringLiteral("/dev"), QStringLiteral("nvidia[0-9]*")))
+        return QStringLiteral("auto");
+    if (hasDevice(QStringLiteral("/dev/dri"), QStringLiteral("renderD*")))
+        return QStringLiteral("vaapi");
+    return QStringLiteral("no");
+}
 
 // Kept in the environment: the separately loaded modules carry their own
 // copy of this code and read the same choice there.
@@ -146,9 +163,12 @@ MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), 
     setOption("sub-auto", QStringLiteral("no"));
     setOption("audio-display", QStringLiteral("no"));
     setOption("hwdec", options_.hwdec);
-    // Without hardware decoding there is no interop either: probing for it
-    // (CUDA, VA-API) only prints complaints about missing drivers.
-    if (options_.hwdec == QLatin1String("no")) setOption("gpu-hwdec-interop", QStringLiteral("no"));
+    const QString interop = MpvOptions::hwdecInterop(options_.hwdec);
+    setOption("gpu-hwdec-interop", interop);
+    // Without a card no codec is decoded on one, so no decoder device is
+    // probed either (a missing VDPAU backend prints as well).
+    if (interop == QLatin1String("no") && options_.hwdec != QLatin1String("no"))
+        setOption("hwdec-codecs", QString());
     setOption("idle", QStringLiteral("yes"));
     setOption("keep-open", QStringLiteral("no"));
     // A network stream starts only once a little of it is fetched, and its

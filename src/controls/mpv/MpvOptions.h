@@ -23,6 +23,9 @@ struct MpvOptions {
     // leaves it unchanged; returns whether it was taken.
     static bool setDefaultHwdec(const QString& value);
     static QString defaultHwdec();
+    // libmpv's `gpu-hwdec-interop` for a choice on this machine: "no" without
+    // hardware decoding or without a graphics card, the card's kind otherwise.
+    static QString hwdecInterop(const QString& hwdec);
 
     // The defaults, adjusted to where the program runs: no picture on a
     // platform without OpenGL windows (offscreen), and the test overrides
