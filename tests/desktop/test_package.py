@@ -105,6 +105,11 @@ class Package(unittest.TestCase):
             home = e2e.demo_site_config(site)
             env = dict(os.environ, XDG_CONFIG_HOME=home, QUORVI_MPV_AO="null",
                        DBUS_SESSION_BUS_ADDRESS=bus.address)
+            # Its own single instance and data, apart from other programs running.
+            for var, sub in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_DATA_HOME", "data")):
+                folder = pathlib.Path(home, sub)
+                folder.mkdir(mode=0o700, exist_ok=True)
+                env[var] = str(folder)
             env.pop("QT_QPA_PLATFORM", None)
             # The web engine's sandbox cannot run as root: then it is asked off.
             sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
