@@ -1,0 +1,51 @@
+#pragma once
+#include <QFuture>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "sources/Channel.h"
+
+class QIODevice;
+
+namespace quorvi {
+
+class GuideStore;
+
+// The largest text a compressed guide may give.
+inline constexpr qint64 kMaxGuideBytes = 8LL * 1024 * 1024 * 1024;
+
+// The key a channel's programmes are stored under: its tvg-id, else its
+// normalised name.
+QString guideKey(const Channel& channel);
+// A name as guides and lists both write it: width and case folded, spaces
+// and punctuation dropped ("CCTV-1 综合" and "cctv1综合" match).
+QString normalisedChannelName(const QString& name);
+
+struct GuideImportRequest {
+    QString file;                   // a local guide: XML, .gz or .xz (found by content)
+    std::vector<Channel> channels;  // the channels of the user's lists wanted
+    double shiftHours = 0;          // tvg-shift plus the user's own, in hours
+    qint64 maxBytes = kMaxGuideBytes;
+    QString databasePath;  // empty: GuideStore::defaultPath()
+    std::shared_ptr<const std::atomic<bool>> cancel;
+};
+
+struct GuideImportResult {
+    int stored = 0;
+    int skipped = 0;        // impossible times, duplicates, no end
+    bool complete = false;  // the whole guide was read
+    QString problem;        // a short text for the user; empty when complete
+};
+
+// Reads a guide from `device` into `store`, keeping only the wanted
+// channels. Memory stays bounded whatever the guide's size. A guide cut off
+// keeps what was read; one decompressing past the limit keeps nothing.
+GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& request,
+                              GuideStore& store);
+
+// The same on a worker thread with its own connection to the guide file.
+QFuture<GuideImportResult> importGuideInBackground(GuideImportRequest request);
+
+}  // namespace quorvi

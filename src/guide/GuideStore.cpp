@@ -1,0 +1,189 @@
+#include "guide/GuideStore.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace quorvi {
+
+namespace {
+
+QAtomicInteger<int> connectionCount;
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS imports ("
+    " id INTEGER PRIMARY KEY, source TEXT NOT NULL, started INTEGER NOT NULL,"
+    " complete INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS programmes ("
+    " channel TEXT NOT NULL, start INTEGER NOT NULL, stop INTEGER NOT NULL,"
+    " title TEXT NOT NULL, description TEXT NOT NULL, import INTEGER NOT NULL,"
+    " PRIMARY KEY (channel, start))",
+};
+
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) {
+    if (!q.prepare(sql)) return false;
+    for (const QVariant& v : values) q.addBindValue(v);
+    return q.exec();
+}
+
+Programme programmeAt(const QSqlQuery& q, const QString& channel) {
+    return {channel, q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+            q.value(3).toString()};
+}
+
+constexpr char kColumns[] = "SELECT start, stop, title, description FROM programmes ";
+
+}  // namespace
+
+QString GuideStore::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/quorvi/guide.db");
+}
+
+GuideStore::GuideStore(const QString& path)
+    : path_(path.isEmpty() ? defaultPath() : path),
+      connection_(QStringLiteral("quorvi-guide-%1").arg(++connectionCount)) {
+    open_ = openFile();
+    if (!open_) {
+        // Only guides' contents live here: a file that cannot be used is
+        // read again from the guides.
+        close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path_ + QLatin1String(suffix));
+        open_ = openFile();
+    }
+}
+
+GuideStore::~GuideStore() {
+    close();
+}
+
+void GuideStore::close() {
+    if (!QSqlDatabase::contains(connection_)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (pending_ > 0) db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+bool GuideStore::openFile() {
+    close();
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(path_);
+    // The window reads while an import writes.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) return false;
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return false;
+    if (q.value(0).toInt() > kSchemaVersion) return false;
+    if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
+        q.value(0).toString() != QLatin1String("wal"))
+        return false;
+    run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (!db.transaction()) return false;
+    for (const char* statement : kSchema)
+        if (!run(q, QString::fromLatin1(statement))) {
+            db.rollback();
+            return false;
+        }
+    if (!run(q, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+qint64 GuideStore::beginImport(const QString& source) {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!run(q, QStringLiteral("INSERT INTO imports (source, started) VALUES (?, ?)"),
+             {source, QDateTime::currentSecsSinceEpoch()}))
+        return importId_ = 0;
+    return importId_ = q.lastInsertId().toLongLong();
+}
+
+GuideStore::Added GuideStore::add(const Programme& p) {
+    if (importId_ == 0) return Added::Failed;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (pending_ == 0 && !db.transaction()) return Added::Failed;
+    QSqlQuery q(db);
+    // A row of an earlier import gives way; one of this import stays, and
+    // the second is a duplicate.
+    const bool ok = run(
+        q,
+        QStringLiteral("INSERT INTO programmes (channel, start, stop, title, description, import)"
+                       " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (channel, start) DO UPDATE SET"
+                       " stop = excluded.stop, title = excluded.title,"
+                       " description = excluded.description, import = excluded.import"
+                       " WHERE import <> excluded.import"),
+        {p.channel, p.start, p.stop, p.title, p.description, importId_});
+    if (!ok) return Added::Failed;
+    if (q.numRowsAffected() == 0) return Added::Duplicate;
+    if (++pending_ >= kBatchRows && !commitPending()) return Added::Failed;
+    return Added::Stored;
+}
+
+bool GuideStore::commitPending() {
+    if (pending_ == 0) return true;
+    pending_ = 0;
+    return QSqlDatabase::database(connection_, false).commit();
+}
+
+bool GuideStore::finishImport(bool complete) {
+    if (!commitPending()) return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    return run(q, QStringLiteral("UPDATE imports SET complete = ? WHERE id = ?"),
+               {complete ? 1 : 0, importId_});
+}
+
+void GuideStore::discardImport() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (pending_ > 0) db.rollback();
+    pending_ = 0;
+    QSqlQuery q(db);
+    run(q, QStringLiteral("DELETE FROM programmes WHERE import = ?"), {importId_});
+    run(q, QStringLiteral("DELETE FROM imports WHERE id = ?"), {importId_});
+}
+
+NowNext GuideStore::nowNext(const QString& channel, qint64 at) const {
+    NowNext result;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (run(q,
+            QLatin1String(kColumns) +
+                QStringLiteral("WHERE channel = ? AND start <= ? ORDER BY start DESC LIMIT 1"),
+            {channel, at}) &&
+        q.next() && q.value(1).toLongLong() > at)
+        result.now = programmeAt(q, channel);
+    if (run(q,
+            QLatin1String(kColumns) +
+                QStringLiteral("WHERE channel = ? AND start > ? ORDER BY start LIMIT 1"),
+            {channel, at}) &&
+        q.next())
+        result.next = programmeAt(q, channel);
+    return result;
+}
+
+std::vector<Programme> GuideStore::programmes(const QString& channel, qint64 from,
+                                              qint64 to) const {
+    std::vector<Programme> out;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    // The programme running at `from` started before it.
+    if (!run(q,
+             QLatin1String(kColumns) +
+                 QStringLiteral("WHERE channel = ? AND start < ? AND stop > ? ORDER BY start"),
+             {channel, to, from}))
+        return out;
+    while (q.next()) out.push_back(programmeAt(q, channel));
+    return out;
+}
+
+}  // namespace quorvi

@@ -1,0 +1,73 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace quorvi {
+
+// One programme of a channel; times in seconds since the epoch, UTC.
+struct Programme {
+    QString channel;  // the channel's guide key (see guideKey)
+    qint64 start = 0;
+    qint64 stop = 0;
+    QString title;
+    QString description;
+    bool operator==(const Programme&) const = default;
+};
+
+struct NowNext {
+    std::optional<Programme> now;
+    std::optional<Programme> next;
+};
+
+// The programmes read from guides, in one SQLite file
+// ($XDG_DATA_HOME/quorvi/guide.db, WAL). Each instance has its own
+// connection, usable on the thread that made it only: an import makes its
+// own store on its worker thread.
+//
+// The file only holds what guides gave, so one that cannot be used (not a
+// database, a newer schema) is removed and started afresh.
+class GuideStore {
+  public:
+    static constexpr int kSchemaVersion = 1;
+    // Rows written per transaction during an import.
+    static constexpr int kBatchRows = 4000;
+
+    explicit GuideStore(const QString& path = {});
+    ~GuideStore();
+    GuideStore(const GuideStore&) = delete;
+    GuideStore& operator=(const GuideStore&) = delete;
+
+    static QString defaultPath();
+    bool isOpen() const { return open_; }
+
+    // Writing, for an import: programmes are stored in transactions of
+    // kBatchRows. A programme of a channel starting when one of the same
+    // import already does is a duplicate and is not stored; one of an earlier
+    // import is replaced.
+    qint64 beginImport(const QString& source);
+    enum class Added { Stored, Duplicate, Failed };
+    Added add(const Programme& programme);
+    // Commits what is pending; `complete` records that the whole guide was read.
+    bool finishImport(bool complete);
+    // Removes everything the running import stored.
+    void discardImport();
+
+    // The programme running at `at` and the one after it.
+    NowNext nowNext(const QString& channel, qint64 at) const;
+    // Programmes of a channel overlapping [from, to), by start time.
+    std::vector<Programme> programmes(const QString& channel, qint64 from, qint64 to) const;
+
+  private:
+    bool openFile();
+    void close();
+    bool commitPending();
+
+    QString path_;
+    QString connection_;
+    bool open_ = false;
+    qint64 importId_ = 0;
+    int pending_ = 0;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,291 @@
+// The programme guide below the window: a guide read into the guide file,
+// whatever its compression and shape, and the programmes found again.
+
+#include <gtest/gtest.h>
+#include <lzma.h>
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include "guide/GuideImport.h"
+#include "guide/GuideStore.h"
+#include "guide/XmltvTime.h"
+
+namespace quorvi::test {
+namespace {
+
+enum class Pack { Plain, Gzip, Xz };
+
+QByteArray gzip(const QByteArray& in) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(int(deflateBound(&z, uLong(in.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = uInt(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray xz(const QByteArray& in) {
+    QByteArray out(in.size() + 1024, '\0');
+    size_t written = 0;
+    EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
+                                      reinterpret_cast<const uint8_t*>(in.constData()),
+                                      size_t(in.size()), reinterpret_cast<uint8_t*>(out.data()),
+                                      &written, size_t(out.size())),
+              LZMA_OK);
+    out.resize(qsizetype(written));
+    return out;
+}
+
+// "HH:mm" of a UTC time on 2026-12-13, or the full date when another day.
+QString at(qint64 secs) {
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc());
+    return t.date() == QDate(2026, 12, 13) ? t.toString(QStringLiteral("HH:mm"))
+                                           : t.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+qint64 utc(int h, int m) {
+    return QDateTime(QDate(2026, 12, 13), QTime(h, m), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+// The user's list: one channel with a tvg-id, one known by name only.
+const std::vector<Channel> kChannels = {
+    {.name = QStringLiteral("CCTV-1 综合"), .tvgId = QStringLiteral("cctv1.cn")},
+    {.name = QStringLiteral("湖南卫视 HD")},
+};
+const QString kById = QStringLiteral("id:cctv1.cn");
+const QString kByName = QStringLiteral("name:湖南卫视hd");
+
+QByteArray guide(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"
+           "<tv generator-info-name=\"test\">\n"
+           "<channel id=\"cctv1.cn\"><display-name>CCTV1</display-name></channel>\n"
+           "<channel id=\"hn\"><display-name lang=\"zh\">湖南卫视HD</display-name></channel>\n"
+           "<channel id=\"other\"><display-name>Other</display-name></channel>\n" +
+           body + "</tv>\n";
+}
+
+QByteArray programme(const char* channel, const char* start, const char* stop, const char* title) {
+    QByteArray p = QByteArray("<programme channel=\"") + channel + "\" start=\"" + start + '"';
+    if (stop) p += QByteArray(" stop=\"") + stop + '"';
+    return p + "><title lang=\"en\">" + title + "</title></programme>\n";
+}
+
+struct ImportCase {
+    const char* name;
+    QByteArray body;  // between the channels and </tv>; `cut` bytes off the end of the file
+    Pack pack = Pack::Plain;
+    double shiftHours = 0;
+    qint64 maxBytes = kMaxGuideBytes;
+    int cut = 0;
+    QStringList expected;  // "key start-stop title", by key then start
+    int skipped = 0;
+    bool complete = true;
+    const char* problem = "";
+};
+
+QStringList storedRows(GuideStore& store) {
+    QStringList rows;
+    for (const QString& key : {kById, kByName})
+        for (const Programme& p : store.programmes(key, 0, utc(0, 0) + 7 * 86400))
+            rows << QStringLiteral("%1 %2-%3 %4").arg(key, at(p.start), at(p.stop), p.title);
+    return rows;
+}
+
+const QByteArray kTwoProgrammes =
+    programme("cctv1.cn", "20261213200000 +0800", "20261213210000 +0800", "新闻联播") +
+    programme("hn", "20261213070000 -0500", "20261213080000 -0500", "Evening");
+
+const ImportCase kCases[] = {
+    {"offsets positive negative and none",
+     kTwoProgrammes + programme("cctv1.cn", "20261213130000", "20261213140000", "UTC"),
+     Pack::Plain,
+     0,
+     kMaxGuideBytes,
+     0,
+     {"id:cctv1.cn 12:00-13:00 新闻联播", "id:cctv1.cn 13:00-14:00 UTC",
+      "name:湖南卫视hd 12:00-13:00 Evening"}},
+    {"list shift in hours",
+     kTwoProgrammes,
+     Pack::Plain,
+     -1.5,
+     kMaxGuideBytes,
+     0,
+     {"id:cctv1.cn 10:30-11:30 新闻联播", "name:湖南卫视hd 10:30-11:30 Evening"}},
+    {"gzip",
+     kTwoProgrammes,
+     Pack::Gzip,
+     0,
+     kMaxGuideBytes,
+     0,
+     {"id:cctv1.cn 12:00-13:00 新闻联播", "name:湖南卫视hd 12:00-13:00 Evening"}},
+    {"xz",
+     kTwoProgrammes,
+     Pack::Xz,
+     0,
+     kMaxGuideBytes,
+     0,
+     {"id:cctv1.cn 12:00-13:00 新闻联播", "name:湖南卫视hd 12:00-13:00 Evening"}},
+    {"missing stop ends at the next start, the last one has no end",
+     programme("cctv1.cn", "20261213120000 +0000", nullptr, "A") +
+         programme("hn", "20261213120000 +0000", nullptr, "X") +
+         programme("cctv1.cn", "20261213123000 +0000", nullptr, "B") +
+         programme("cctv1.cn", "20261213130000 +0000", "20261213133000 +0000", "C") +
+         programme("cctv1.cn", "20261213140000 +0000", nullptr, "D"),
+     Pack::Plain,
+     0,
+     kMaxGuideBytes,
+     0,
+     {"id:cctv1.cn 12:00-12:30 A", "id:cctv1.cn 12:30-13:00 B", "id:cctv1.cn 13:00-13:30 C"},
+     2},
+    {"impossible times, duplicates and unknown channels skipped",
+     programme("cctv1.cn", "20261313120000 +0000", "20261313130000 +0000", "month 13") +
+         programme("cctv1.cn", "20261213250000 +0000", "20261213260000 +0000", "hour 25") +
+         programme("cctv1.cn", "20261213130000 +0000", "20261213120000 +0000", "backwards") +
+         programme("cctv1.cn", "20261213120000 +9900", "20261213130000 +9900", "offset") +
+         programme("cctv1.cn", "yesterday", "today", "words") +
+         programme("cctv1.cn", "20261213120000 +0000", "20261213130000 +0000", "first") +
+         programme("cctv1.cn", "20261213120000 +0000", "20261213130000 +0000", "again") +
+         programme("other", "20261213120000 +0000", "20261213130000 +0000", "unknown") +
+         programme("nowhere", "20261213120000 +0000", "20261213130000 +0000", "unlisted"),
+     Pack::Plain,
+     0,
+     kMaxGuideBytes,
+     0,
+     {"id:cctv1.cn 12:00-13:00 first"},
+     6},
+    {"broken tail keeps what was read",
+     kTwoProgrammes + programme("cctv1.cn", "20261213140000 +0000", "20261213150000 +0000", "cut"),
+     Pack::Plain,
+     0,
+     kMaxGuideBytes,
+     40,
+     {"id:cctv1.cn 12:00-13:00 新闻联播", "name:湖南卫视hd 12:00-13:00 Evening"},
+     0,
+     false,
+     "不完整"},
+    {"broken compressed tail",
+     kTwoProgrammes + programme("cctv1.cn", "20261213140000 +0000", "20261213150000 +0000", "cut"),
+     Pack::Gzip,
+     0,
+     kMaxGuideBytes,
+     30,
+     {},
+     0,
+     false,
+     "不完整"},
+    {"decompressing past the limit is refused",
+     kTwoProgrammes.repeated(50),
+     Pack::Xz,
+     0,
+     2000,
+     0,
+     {},
+     0,
+     false,
+     "超过"},
+};
+
+class GuideImport : public ::testing::TestWithParam<ImportCase> {
+  protected:
+    QTemporaryDir dir;
+    QString db() const { return dir.filePath(QStringLiteral("guide.db")); }
+
+    GuideImportResult importBytes(const QByteArray& bytes, double shift = 0,
+                                  qint64 maxBytes = kMaxGuideBytes) {
+        QFile file(dir.filePath(QStringLiteral("guide")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        GuideImportRequest request{.file = file.fileName(),
+                                   .channels = kChannels,
+                                   .shiftHours = shift,
+                                   .maxBytes = maxBytes,
+                                   .databasePath = db()};
+        QFuture<GuideImportResult> done = importGuideInBackground(request);
+        done.waitForFinished();
+        return done.result();
+    }
+};
+
+TEST_P(GuideImport, Shapes) {
+    const ImportCase& c = GetParam();
+    QByteArray bytes = guide(c.body);
+    if (c.pack == Pack::Gzip) bytes = gzip(bytes);
+    if (c.pack == Pack::Xz) bytes = xz(bytes);
+    bytes.chop(c.cut);
+    const GuideImportResult r = importBytes(bytes, c.shiftHours, c.maxBytes);
+
+    GuideStore store(db());
+    ASSERT_TRUE(store.isOpen());
+    const QStringList rows = storedRows(store);
+    if (c.pack == Pack::Gzip && c.cut > 0) {
+        // Where inflating stops depends on the cut: the programmes before it stay.
+        EXPECT_FALSE(rows.isEmpty());
+        EXPECT_TRUE(c.expected.isEmpty() || rows == c.expected);
+    } else {
+        EXPECT_EQ(rows, c.expected);
+        EXPECT_EQ(r.stored, c.expected.size());
+        EXPECT_EQ(r.skipped, c.skipped);
+    }
+    EXPECT_EQ(r.complete, c.complete);
+    EXPECT_TRUE(r.problem.contains(QString::fromUtf8(c.problem))) << r.problem.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuideImport, ::testing::ValuesIn(kCases), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.name);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+    return name.toStdString();
+});
+
+// A refresh replaces the programmes of the guide read before; a programme
+// given twice in one guide is kept once.
+TEST_F(GuideImport, RefreshReplacesEarlierImport) {
+    ASSERT_EQ(importBytes(guide(kTwoProgrammes)).stored, 2);
+    QByteArray changed = kTwoProgrammes;
+    changed.replace("新闻联播", "晚间新闻");
+    const GuideImportResult again = importBytes(guide(changed));
+    EXPECT_EQ(again.stored, 2);
+    EXPECT_EQ(again.skipped, 0);
+    GuideStore store(db());
+    EXPECT_EQ(storedRows(store), QStringList({"id:cctv1.cn 12:00-13:00 晚间新闻",
+                                              "name:湖南卫视hd 12:00-13:00 Evening"}));
+}
+
+// Now and next at a clock the test sets: a programme ends at its stop
+// second, a gap has no current programme.
+TEST_F(GuideImport, NowAndNextAtBoundaries) {
+    ASSERT_TRUE(
+        importBytes(
+            guide(programme("cctv1.cn", "20261213120000 +0000", "20261213130000 +0000", "A") +
+                  programme("cctv1.cn", "20261213130000 +0000", "20261213140000 +0000", "B") +
+                  programme("cctv1.cn", "20261213150000 +0000", "20261213160000 +0000", "C")))
+            .complete);
+    GuideStore store(db());
+    struct Case {
+        qint64 clock;
+        const char* now;
+        const char* next;
+    };
+    for (const Case& c :
+         {Case{utc(11, 0), "", "A"}, Case{utc(12, 0), "A", "B"}, Case{utc(13, 0) - 1, "A", "B"},
+          Case{utc(13, 0), "B", "C"}, Case{utc(14, 30), "", "C"}, Case{utc(16, 0), "", ""}}) {
+        const NowNext n = store.nowNext(kById, c.clock);
+        EXPECT_EQ(n.now ? n.now->title : QString(), QString::fromLatin1(c.now)) << at(c.clock);
+        EXPECT_EQ(n.next ? n.next->title : QString(), QString::fromLatin1(c.next)) << at(c.clock);
+    }
+    EXPECT_EQ(store.programmes(kById, utc(12, 30), utc(15, 0)).size(), 2u);
+}
+
+}  // namespace
+}  // namespace quorvi::test
