@@ -121,7 +121,8 @@ GuideStore::Added GuideStore::add(const Programme& p) {
     const bool ok = run(
         q,
         QStringLiteral("INSERT INTO programmes (channel, start, stop, title, description, import)"
-                       " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (channel, start) DO UPDATE SET"
+                       " VALUES (?, ?, ?, COALESCE(?, ''), COALESCE(?, ''), ?) ON CONFLICT "
+                       "(channel, start) DO UPDATE SET"
                        " stop = excluded.stop, title = excluded.title,"
                        " description = excluded.description, import = excluded.import"
                        " WHERE import <> excluded.import"),

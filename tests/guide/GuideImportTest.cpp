@@ -59,10 +59,14 @@ qint64 utc(int h, int m) {
 }
 
 // The user's list: one channel with a tvg-id, one known by name only.
-const std::vector<Channel> kChannels = {
-    {.name = QStringLiteral("CCTV-1 综合"), .tvgId = QStringLiteral("cctv1.cn")},
-    {.name = QStringLiteral("湖南卫视 HD")},
-};
+Channel listed(const char* name, const char* tvgId) {
+    Channel c;
+    c.name = QString::fromUtf8(name);
+    c.tvgId = QString::fromUtf8(tvgId);
+    return c;
+}
+const std::vector<Channel> kChannels = {listed("CCTV-1 综合", "cctv1.cn"),
+                                        listed("湖南卫视 HD", "")};
 const QString kById = QStringLiteral("id:cctv1.cn");
 const QString kByName = QStringLiteral("name:湖南卫视hd");
 
@@ -207,11 +211,12 @@ class GuideImport : public ::testing::TestWithParam<ImportCase> {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        GuideImportRequest request{.file = file.fileName(),
-                                   .channels = kChannels,
-                                   .shiftHours = shift,
-                                   .maxBytes = maxBytes,
-                                   .databasePath = db()};
+        GuideImportRequest request;
+        request.file = file.fileName();
+        request.channels = kChannels;
+        request.shiftHours = shift;
+        request.maxBytes = maxBytes;
+        request.databasePath = db();
         QFuture<GuideImportResult> done = importGuideInBackground(request);
         done.waitForFinished();
         return done.result();
@@ -281,8 +286,10 @@ TEST_F(GuideImport, NowAndNextAtBoundaries) {
          {Case{utc(11, 0), "", "A"}, Case{utc(12, 0), "A", "B"}, Case{utc(13, 0) - 1, "A", "B"},
           Case{utc(13, 0), "B", "C"}, Case{utc(14, 30), "", "C"}, Case{utc(16, 0), "", ""}}) {
         const NowNext n = store.nowNext(kById, c.clock);
-        EXPECT_EQ(n.now ? n.now->title : QString(), QString::fromLatin1(c.now)) << at(c.clock);
-        EXPECT_EQ(n.next ? n.next->title : QString(), QString::fromLatin1(c.next)) << at(c.clock);
+        EXPECT_EQ(n.now ? n.now->title : QString(), QString::fromLatin1(c.now))
+            << at(c.clock).toStdString();
+        EXPECT_EQ(n.next ? n.next->title : QString(), QString::fromLatin1(c.next))
+            << at(c.clock).toStdString();
     }
     EXPECT_EQ(store.programmes(kById, utc(12, 30), utc(15, 0)).size(), 2u);
 }
