@@ -32,8 +32,11 @@ class MainWindow : public QWidget {
     MainWindow(Services& services, GlobalState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The start-up sequence of the created window (runs once).
+    // The start-up sequence of the created window (runs once): the steps that
+    // come before the first show, then the rest (web view, players, downloads).
     void startUp();
+    void startUpBeforeShow();
+    void startUpAfterShow();
 
     const MainUi& ui() const { return ui_; }
     SectionButtons& sections() { return *sections_; }
@@ -86,7 +89,8 @@ class MainWindow : public QWidget {
     std::unique_ptr<ChannelListRows> channelListRows_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
-    bool startedUp_ = false;
+    bool startedBeforeShow_ = false;
+    bool startedAfterShow_ = false;
 };
 
 }  // namespace quorvi
