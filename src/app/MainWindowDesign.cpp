@@ -147,8 +147,8 @@ MainUi buildMainWindowDesign(QWidget* window) {
     ui.当前播放状态 = timer(window, "当前播放状态", 10);
     ui.实时时钟 = timer(window, "实时时钟", 1000);
     ui.判断时钟 = timer(window, "判断时钟", 300, true);
-    ui.当前播放状态->start();
-    ui.实时时钟->start();
+    // The FLV pollers are started by the status display while the FLV engine
+    // is chosen and has something to show.
     return ui;
 }
 

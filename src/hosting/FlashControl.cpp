@@ -48,6 +48,11 @@ QWidget* FlashControl::GetHostWindow() const {
     return host_.hostWindow();
 }
 
+QWidget* FlashControl::GetControlWindow() const {
+    const ControlHost* host = host_.hostWindow();
+    return host ? host->controlWidget() : nullptr;
+}
+
 QVariant FlashControl::get(const char* member) const {
     return dispatchGet(host_.control(), QString::fromLatin1(member));
 }

@@ -63,6 +63,9 @@ class FlashControl {
 
     // The host window (null before Create); the control fills it.
     QWidget* GetHostWindow() const;
+    // The control's own window inside the host (null without a control); its
+    // signals are the control's events.
+    QWidget* GetControlWindow() const;
 
     // Accessors, in the control's member order.
     int ReadyState() const;

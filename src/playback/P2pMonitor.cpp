@@ -37,7 +37,14 @@ void P2pMonitor::tick() {
     }
     units_.时间标签->setText(p2pTimeText(position) + QLatin1Char('/') + p2pTimeText(duration));
     seek->setValue(position);
-    if (state == 0) setTimerInterval(units_.快播时钟, 0);
+    restingOnPause_ = state == 2;
+    if (state == 0 || state == 2) setTimerInterval(units_.快播时钟, 0);
+}
+
+void P2pMonitor::wake() {
+    if (!restingOnPause_) return;
+    restingOnPause_ = false;
+    setTimerInterval(units_.快播时钟, 100);
 }
 
 }  // namespace quorvi

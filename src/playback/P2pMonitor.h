@@ -13,18 +13,25 @@ class QvodControl;
 // the current row of the film list, also for a local file. A film that stops
 // (ended, stopped, or could not be fetched) shows as stopped, unless another
 // engine has written the status label since.
+//
+// A paused film (state 2) changes nothing by itself: the monitor rests after
+// the tick that saw it paused and wakes when the transport gives the P2P
+// player a command (play, pause, stop, seek), ticking again from there.
 class P2pMonitor : public QObject {
     Q_OBJECT
   public:
     P2pMonitor(const PlaybackUnits& units, QvodControl& qvod, QObject* parent = nullptr);
 
     void tick();
+    // The transport has given the P2P player a command.
+    void wake();
 
   private:
     PlaybackUnits units_;
     QvodControl& qvod_;
     // The status text this monitor wrote last, while it is still shown.
     QString written_;
+    bool restingOnPause_ = false;
 };
 
 }  // namespace quorvi

@@ -23,6 +23,7 @@ Playback::Playback(const PlaybackUnits& units, FlvPlayer& flv, QvodControl& qvod
     status_ = new StatusDisplay(units_, flv_, *media_, this);
     transport_ = new Transport(units_, engines, this);
     monitor_ = new P2pMonitor(units_, qvod_, this);
+    connect(transport_, &Transport::p2pCommanded, monitor_, &P2pMonitor::wake);
     localFiles_ = new LocalFiles(units_, engines, *starts_, services_.commonDialog, this);
 }
 
@@ -36,6 +37,7 @@ void Playback::checkP2pPlayer() {
 
 void Playback::createFlvControl() {
     flv_.Create(units_.window, 0, 0, 0, 0, nullptr);
+    status_->watchFlvEngine(flv_.flashControl().GetControlWindow());
     flv_.SetVolume(100);
 }
 

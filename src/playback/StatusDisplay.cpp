@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTreeView>
 
 #include "playback/FlvPlayer.h"
 #include "playback/MediaPlayer.h"
@@ -23,6 +25,86 @@ StatusDisplay::StatusDisplay(const PlaybackUnits& units, FlvPlayer& flv, MediaPl
     connect(units_.流媒体播放时钟, &QTimer::timeout, this, &StatusDisplay::fiveSecondTick);
     connect(units_.当前播放状态, &QTimer::timeout, this, &StatusDisplay::flvStateTick);
     connect(units_.实时时钟, &QTimer::timeout, this, &StatusDisplay::flvTimeTick);
+    connect(units_.选择框1, &QCheckBox::toggled, this, &StatusDisplay::onFlvEngineEvent);
+    // While the FLV engine is chosen its texts stay on show: a text another
+    // handler writes over them while its timers rest is written back at once,
+    // as a running timer would do at its next tick.
+    const auto written = [this] {
+        if (units_.选择框1->isChecked() && !units_.当前播放状态->isActive()) refreshFlv();
+    };
+    connect(units_.状态标签, &QLineEdit::textChanged, this, written);
+    connect(units_.时间标签, &QLineEdit::textChanged, this, written);
+    watchHdList();
+    // Nothing for the FLV timers to do until the FLV engine is chosen.
+    units_.当前播放状态->stop();
+    units_.实时时钟->stop();
+}
+
+void StatusDisplay::watchFlvEngine(QObject* control) {
+    if (!control || control->metaObject()->indexOfSignal("stateChange()") < 0) return;
+    connect(control, SIGNAL(stateChange()), this, SLOT(onFlvEngineEvent()), Qt::UniqueConnection);
+}
+
+void StatusDisplay::watchHdList() {
+    QTreeView* list = units_.节目列表框;
+    if (!list) return;
+    QAbstractItemModel* model = list->model();
+    if (model != watchedModel_) {
+        if (watchedModel_) disconnect(watchedModel_, nullptr, this, nullptr);
+        watchedModel_ = model;
+        if (model) {
+            const auto changed = [this] { onFlvEngineEvent(); };
+            connect(model, &QAbstractItemModel::modelReset, this, changed);
+            connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+            connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+            connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+            connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        }
+    }
+    QItemSelectionModel* selection = list->selectionModel();
+    if (selection != watchedSelection_) {
+        if (watchedSelection_) disconnect(watchedSelection_, nullptr, this, nullptr);
+        watchedSelection_ = selection;
+        if (selection)
+            connect(selection, &QItemSelectionModel::currentRowChanged, this,
+                    &StatusDisplay::onFlvEngineEvent);
+    }
+}
+
+void StatusDisplay::onFlvEngineEvent() {
+    watchHdList();
+    refreshFlv();
+}
+
+void StatusDisplay::refreshFlv() {
+    if (refreshing_) return;
+    const QScopedValueRollback<bool> guard(refreshing_, true);
+    if (!units_.选择框1->isChecked()) {
+        units_.当前播放状态->stop();
+        units_.实时时钟->stop();
+        return;
+    }
+    const FlvState state = flv_.GetState();
+    const QString text =
+        flvStatePrefix(static_cast<int>(state)) + currentProgrammeName(units_.节目列表框);
+    // The same text again would only be painted again.
+    if (units_.状态标签->text() != text) units_.状态标签->setText(text);
+    const bool live =
+        state == FlvState::Playing || state == FlvState::Buffering || state == FlvState::Loading;
+    if (!live) {
+        units_.当前播放状态->stop();
+    } else if (!units_.当前播放状态->isActive()) {
+        units_.当前播放状态->start(10);
+    }
+    if (state == FlvState::Stopped) {
+        // The time a stopped stream shows no longer moves: written once more, now.
+        units_.实时时钟->stop();
+        flvTimeTick();
+    } else if (!units_.实时时钟->isActive()) {
+        // Paused: a seek still moves the time.
+        units_.实时时钟->start(1000);
+    }
 }
 
 void StatusDisplay::prepareMediaPlayer() {
@@ -102,9 +184,7 @@ void StatusDisplay::fiveSecondTick() {
 }
 
 void StatusDisplay::flvStateTick() {
-    if (!units_.选择框1->isChecked()) return;
-    const int state = static_cast<int>(flv_.GetState());
-    units_.状态标签->setText(flvStatePrefix(state) + currentProgrammeName(units_.节目列表框));
+    refreshFlv();
 }
 
 void StatusDisplay::flvTimeTick() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 
 #include "playback/PlaybackUnits.h"
 
@@ -13,6 +14,14 @@ class MediaPlayer;
 // player's handlers write whatever engine is active; the FLV timers act only
 // while `选择框1` is ticked. Programme names are read from the lists' current
 // rows at the moment of writing.
+//
+// The FLV timers run only while their ticks can change something: the state
+// poll (`当前播放状态`, 10 ms) while `选择框1` is ticked and the FLV stream
+// is live (loading, buffering or playing), the time timer (`实时时钟`,
+// 1000 ms) while `选择框1` is ticked and the stream is not stopped. A stream
+// at rest changes only through the FLV control's state event, the ticking of
+// `选择框1` or the HD list's current row (or its rows); each of those writes
+// the state text at once and starts the timers again when they have work.
 class StatusDisplay : public QObject {
     Q_OBJECT
   public:
@@ -31,12 +40,26 @@ class StatusDisplay : public QObject {
     void flvStateTick();    // 当前播放状态
     void flvTimeTick();     // 实时时钟
 
+    // Listens to the FLV control's state event (`stateChange()` of its window).
+    void watchFlvEngine(QObject* control);
+
+  public slots:
+    // The FLV engine's state may have changed, or what its text shows.
+    void onFlvEngineEvent();
+
   private:
     void writeMediaStatus(const QString& text);
+    // Writes the FLV state text and starts or stops the FLV timers by the state.
+    void refreshFlv();
+    // Follows the HD list's current row and rows (its model may be replaced).
+    void watchHdList();
 
     PlaybackUnits units_;
     FlvPlayer& flv_;
     MediaPlayer& media_;
+    QPointer<QObject> watchedModel_;
+    QPointer<QObject> watchedSelection_;
+    bool refreshing_ = false;
 };
 
 }  // namespace quorvi

@@ -34,7 +34,10 @@ Transport::Transport(const PlaybackUnits& units, PlaybackEngines engines, QObjec
 }
 
 void Transport::Play() {
-    if (units_.选择框2->isChecked()) qvod_.play();
+    if (units_.选择框2->isChecked()) {
+        qvod_.play();
+        emit p2pCommanded();
+    }
     if (units_.选择框1->isChecked()) flv_.Play();
     if (units_.选择框3->isChecked()) dispatchCall(media_.controls(), QStringLiteral("play"));
     units_.播放按钮->hide();
@@ -42,7 +45,10 @@ void Transport::Play() {
 }
 
 void Transport::Pause() {
-    if (units_.选择框2->isChecked()) qvod_.Pause();
+    if (units_.选择框2->isChecked()) {
+        qvod_.Pause();
+        emit p2pCommanded();
+    }
     // The movie takes "play" as a toggle: a running movie pauses.
     if (units_.选择框1->isChecked()) flv_.Play();
     if (units_.选择框3->isChecked()) dispatchCall(media_.controls(), QStringLiteral("pause"));
@@ -56,6 +62,7 @@ void Transport::Stop() {
     units_.window->repaint();
     flv_.Stop();
     qvod_.Stop();
+    emit p2pCommanded();
 }
 
 void Transport::Volume(int position) {
@@ -66,7 +73,10 @@ void Transport::Volume(int position) {
 }
 
 void Transport::Seek(int position) {
-    if (units_.选择框2->isChecked()) qvod_.Currentpos(position);
+    if (units_.选择框2->isChecked()) {
+        qvod_.Currentpos(position);
+        emit p2pCommanded();
+    }
     if (units_.选择框1->isChecked()) flv_.Seek(position);
 }
 

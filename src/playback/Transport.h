@@ -26,6 +26,10 @@ class Transport : public QObject {
     void Seek(int position);
     void SeekOnRelease();
 
+  signals:
+    // The P2P player has been given a command (play, pause, stop or seek).
+    void p2pCommanded();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "services/AdWindow.h"
 
+#include <QMoveEvent>
 #include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -43,9 +44,9 @@ AdWindow::AdWindow(Services& services, QWidget* parent)
 
     时钟1 = design::timer(this, "时钟1", 1);
     connect(时钟1, &QTimer::timeout, this, &AdWindow::slideTick);
-    时钟1->start();
+    slideWhileBelowTarget();
+    // The second clock has no action: it is kept with its interval, never started.
     时钟2 = design::timer(this, "时钟2", 1000);
-    时钟2->start();
 }
 
 QPoint AdWindow::startPosition(QSize screen) {
@@ -58,6 +59,16 @@ int AdWindow::targetTopFor(QSize screen) {
 
 void AdWindow::slideTick() {
     if (y() > targetTop_) move(x(), y() - 1);
+    if (y() <= targetTop_) 时钟1->stop();
+}
+
+void AdWindow::slideWhileBelowTarget() {
+    if (y() > targetTop_ && !时钟1->isActive()) 时钟1->start();
+}
+
+void AdWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (时钟1) slideWhileBelowTarget();
 }
 
 }  // namespace quorvi

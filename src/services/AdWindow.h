@@ -31,7 +31,9 @@ class AdWindow : public QWidget {
     static int targetTopFor(QSize screen);
 
     int targetTop() const { return targetTop_; }
-    // One tick of the slide timer: one pixel up while above the target.
+    // One tick of the slide timer: one pixel up while below the target. The
+    // timer runs only while the window is below its resting place: it stops
+    // on arrival and starts again when the window is moved down there.
     void slideTick();
 
     Canvas* 画板1 = nullptr;
@@ -39,7 +41,12 @@ class AdWindow : public QWidget {
     QTimer* 时钟1 = nullptr;
     QTimer* 时钟2 = nullptr;
 
+  protected:
+    void moveEvent(QMoveEvent* event) override;
+
   private:
+    void slideWhileBelowTarget();
+
     Services& services_;
     int targetTop_ = 0;
     NewWindowGate newWindows_;

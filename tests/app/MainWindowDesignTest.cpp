@@ -145,14 +145,16 @@ TEST_F(MainWindowDesign, ALongStatusTextShowsItsBeginning) {
     }
 }
 
-TEST_F(MainWindowDesign, TimersExistAndOnlyTheTwoPollersRun) {
+// No timer runs at start: the two FLV pollers start when the FLV engine is
+// chosen and has something to show.
+TEST_F(MainWindowDesign, TimersExistWithTheirIntervalsAndNoneRunsAtStart) {
     MainWindow w(ts.services, state);
     const struct {
         const char* name;
         int interval;
         bool running;
     } timers[] = {
-        {"实时时钟", 1000, true},        {"当前播放状态", 10, true},
+        {"实时时钟", 1000, false},       {"当前播放状态", 10, false},
         {"快播时钟", 100, false},        {"流媒体播放时钟", 5000, false},
         {"流媒体实时时钟", 1000, false}, {"流媒体缓冲时钟", 600, false},
         {"判断时钟", 300, false},
@@ -162,9 +164,7 @@ TEST_F(MainWindowDesign, TimersExistAndOnlyTheTwoPollersRun) {
         auto* timer = w.findChild<QTimer*>(QString::fromUtf8(t.name));
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->isActive(), t.running);
-        if (t.running) {
-            EXPECT_EQ(timer->interval(), t.interval);
-        }
+        EXPECT_EQ(timer->interval(), t.interval);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
+#include "playback/Transport.h"
 #include "support/DemoSiteSuite.h"
 #include "support/InstalledComponents.h"
 #include "support/QuietPlayer.h"
@@ -41,8 +42,6 @@ class EnginesIntegrationTest : public DemoSiteSuite {
         if (HasFatalFailure()) return;
         window.resize(928 - SizeLimiter::kFrameWidth, 510 - SizeLimiter::kFrameHeight);
         ui = buildMainWindowDesign(&window);
-        ui.当前播放状态->stop();
-        ui.实时时钟->stop();
         flv = std::make_unique<FlvPlayer>(components);
         qvod = std::make_unique<QvodControl>(components);
         dialog = std::make_unique<CommonDialog>(*ts.dialogs);
@@ -104,21 +103,31 @@ TEST_F(EnginesIntegrationTest, StreamProgrammePlaysThenBufferingTextKeepsComing)
     EXPECT_TRUE(waitUntil([&] { return !ui.时间标签->text().isEmpty(); }, 5000));
 }
 
+// The FLV timers start with the stream and rest with it: the stopped text
+// comes from the control's state event, not from a poll.
 TEST_F(EnginesIntegrationTest, HdProgrammeReachesPlayingWithItsName) {
     if (!components->isRegistered(kShockwaveFlashClsid))
         FAIL()
             << "the Flash player module is missing from bin/controls (build target quorvi_flash)";
-    ui.当前播放状态->start(10);
-    ui.实时时钟->start(1000);
+    EXPECT_FALSE(ui.当前播放状态->isActive());
+    EXPECT_FALSE(ui.实时时钟->isActive());
     const QString name = QStringLiteral("CCTV-1 综合高清");
     programme(ui.节目列表框, name, site_->url("/media/hd/news.flv"));
     playback->activation().activate(ProgrammeActivation::HdTv);
+    EXPECT_TRUE(ui.当前播放状态->isActive());
     ASSERT_TRUE(sawStatus([&](const QString& t) { return t == "正在播放：" + name; }, 30000))
         << statusTexts.join(" | ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return ui.时间标签->text().contains('/'); }, 5000));
     EXPECT_EQ(flv->flashControl().GetHostWindow()->geometry(),
               playback->engineStarts().ComputeVideoArea());
+    playback->transport().Pause();
+    EXPECT_EQ(ui.状态标签->text(), "暂停播放：" + name);
+    EXPECT_FALSE(ui.当前播放状态->isActive());
+    EXPECT_TRUE(ui.实时时钟->isActive());
     flv->Stop();
+    EXPECT_EQ(ui.状态标签->text(), "停止播放：" + name);
+    EXPECT_FALSE(ui.当前播放状态->isActive());
+    EXPECT_FALSE(ui.实时时钟->isActive());
 }
 
 TEST_F(EnginesIntegrationTest, FilmShowsDownloadAndPlayingTextWithTimes) {

@@ -16,6 +16,7 @@
 #include "playback/P2pMonitor.h"
 #include "playback/QvodReminderWindow.h"
 #include "playback/StatusTexts.h"
+#include "playback/Transport.h"
 
 using namespace quorvi;
 using namespace quorvi::test;
@@ -99,6 +100,38 @@ TEST_F(P2pMonitorTest, AFilmThatStopsShowsAsStopped) {
     player(0, 0, 0, 0);
     playback->monitor().tick();
     EXPECT_EQ(ui.状态标签->text(), QStringLiteral("正在播放：另一个节目"));
+}
+
+// A paused film changes nothing by itself: the monitor rests after showing it
+// and ticks again once the transport commands the P2P player.
+TEST_F(P2pMonitorTest, APausedFilmRestsTheMonitorUntilTheNextCommand) {
+    ui.选择框2->setChecked(true);
+    ui.快播时钟->start(100);
+    player(2, 61, 5400, 35);
+    playback->monitor().tick();
+    EXPECT_EQ(ui.时间标签->text(), QStringLiteral("0:01:01/1:30:00"));
+    EXPECT_FALSE(ui.快播时钟->isActive());
+
+    playback->transport().Seek(200);  // a seek while paused moves the time
+    EXPECT_TRUE(ui.快播时钟->isActive());
+    EXPECT_EQ(ui.快播时钟->interval(), 100);
+    player(2, 200, 5400, 35);
+    playback->monitor().tick();
+    EXPECT_EQ(ui.时间标签->text(), QStringLiteral("0:03:20/1:30:00"));
+    EXPECT_FALSE(ui.快播时钟->isActive());
+
+    playback->transport().Play();
+    EXPECT_TRUE(ui.快播时钟->isActive());
+    player(3, 201, 5400, 36);
+    playback->monitor().tick();
+    EXPECT_EQ(ui.状态标签->text(), QStringLiteral("已下载:36%QUORVI正在播放：X"));
+    EXPECT_TRUE(ui.快播时钟->isActive());
+
+    player(0, 0, 0, 0);  // stopped: a command changes nothing more
+    playback->monitor().tick();
+    EXPECT_FALSE(ui.快播时钟->isActive());
+    playback->transport().Stop();
+    EXPECT_FALSE(ui.快播时钟->isActive());
 }
 
 TEST_F(P2pMonitorTest, PlayerNotInstalledOneTickZeroesAndStops) {

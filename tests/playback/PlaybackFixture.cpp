@@ -48,8 +48,10 @@ void registerRecordingEngines(ComponentRegistry& components,
     for (const auto& [clsid, name] :
          {std::pair{kShockwaveFlashClsid, "flv"}, std::pair{kQvodPlayerClsid, "p2p"}})
         components.registerComponent(clsid, [log, name](QWidget* host) {
-            return ComponentInstance{new QWidget(host),
-                                     std::make_shared<RecordingControl>(log, name)};
+            QWidget* w = QString::fromLatin1(name) == QLatin1String("flv")
+                             ? new RecordingFlashWidget(host)
+                             : new QWidget(host);
+            return ComponentInstance{w, std::make_shared<RecordingControl>(log, name)};
         });
 }
 
@@ -78,9 +80,6 @@ PlaybackTest::PlaybackTest() {
     playback->prepareMediaPlayer();
     for (QTreeView* list : {ui.节目列表框, ui.节目列表框流媒体, ui.节目列表框电影})
         list->setModel(new QStandardItemModel(list));
-    // The running FLV timers are driven by the tests themselves.
-    ui.当前播放状态->stop();
-    ui.实时时钟->stop();
     clearCalls();
 }
 
@@ -88,6 +87,12 @@ PlaybackTest::~PlaybackTest() = default;
 
 void PlaybackTest::raiseOpenState(int state) {
     emit mediaWidget->openStateChange(state);
+}
+
+void PlaybackTest::raiseFlvStateChange() {
+    auto* w = qobject_cast<RecordingFlashWidget*>(flv->flashControl().GetControlWindow());
+    ASSERT_NE(w, nullptr);
+    emit w->stateChange();
 }
 
 void PlaybackTest::raisePlayState(int state) {

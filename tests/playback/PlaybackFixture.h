@@ -60,6 +60,15 @@ class RecordingPlayerWidget : public QWidget {
     void playStateChange(int newState);
 };
 
+// The Flash control's stand-in window: raises the control's state event.
+class RecordingFlashWidget : public QWidget {
+    Q_OBJECT
+  public:
+    using QWidget::QWidget;
+  signals:
+    void stateChange();
+};
+
 class PlaybackTest : public ::testing::Test {
   protected:
     PlaybackTest();
@@ -68,6 +77,8 @@ class PlaybackTest : public ::testing::Test {
     // Raises the media player's events as the control would.
     void raiseOpenState(int state);
     void raisePlayState(int state);
+    // Raises the Flash control's state event.
+    void raiseFlvStateChange();
     // Fills a programme list with (name, link) rows.
     void fillList(QTreeView* list, const QList<QPair<QString, QString>>& rows);
     void setCurrentRow(QTreeView* list, int row);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 
@@ -170,6 +171,80 @@ TEST_F(StatusDisplayTest, FlvTimersActOnlyWhileTheFlvEngineIsActive) {
     EXPECT_EQ(ui.快进滑块条->maximum(), 125);
     EXPECT_EQ(ui.快进滑块条->value(), 61);
     EXPECT_EQ(ui.时间标签->text(), QStringLiteral("01:01/02:05"));
+}
+
+// The FLV timers run only while a tick can change something, and every text
+// still comes when it did: at once on the FLV control's state event, on the
+// ticking of 选择框1 and on a change of 节目列表框's current row or rows (a
+// running 10 ms poll would have shown each within 10 ms), and from the poll
+// while the stream is live.
+TEST_F(StatusDisplayTest, FlvTimersRunOnlyWhileTheirTicksCanChangeSomething) {
+    QTimer* poll = ui.当前播放状态;
+    QTimer* time = ui.实时时钟;
+    const auto running = [&] { return std::pair{poll->isActive(), time->isActive()}; };
+    using Running = std::pair<bool, bool>;
+    EXPECT_EQ(running(), (Running{false, false}));  // no engine chosen
+    answer("flv qbfzt", "0");
+    answer("flv qbfsjwb", "00:00/00:00");
+
+    ui.选择框1->setChecked(true);  // chosen, nothing loaded yet
+    EXPECT_EQ(statusText(), QStringLiteral("停止播放：CCTV1"));
+    EXPECT_EQ(ui.时间标签->text(), QStringLiteral("00:00/00:00"));
+    EXPECT_EQ(running(), (Running{false, false}));
+    setCurrentRow(ui.节目列表框, 1);
+    EXPECT_EQ(statusText(), QStringLiteral("停止播放：CCTV2"));
+
+    answer("flv qbfzt", "1");  // a link set: loading
+    raiseFlvStateChange();
+    EXPECT_EQ(statusText(), QStringLiteral("正在加载...请稍后：CCTV2"));
+    EXPECT_EQ(running(), (Running{true, true}));
+    EXPECT_EQ(poll->interval(), 10);
+    EXPECT_EQ(time->interval(), 1000);
+    answer("flv flvbfzt", "NetStream.Buffer.Full");  // seen by the next poll
+    status().flvStateTick();
+    EXPECT_EQ(statusText(), QStringLiteral("正在播放：CCTV2"));
+    answer("flv qbfsjwb", "00:07/02:05");
+    status().flvTimeTick();
+    EXPECT_EQ(ui.时间标签->text(), QStringLiteral("00:07/02:05"));
+
+    answer("flv qbfzt", "2");  // paused: a seek still moves the time
+    raiseFlvStateChange();
+    EXPECT_EQ(statusText(), QStringLiteral("暂停播放：CCTV2"));
+    EXPECT_EQ(running(), (Running{false, true}));
+    ui.状态标签->setText(" 播放结束");  // another engine's late event
+    EXPECT_EQ(statusText(), QStringLiteral("暂停播放：CCTV2"));
+
+    answer("flv qbfzt", "0");  // stopped: the last time is shown once more
+    answer("flv qbfsjwb", "00:09/02:05");
+    raiseFlvStateChange();
+    EXPECT_EQ(statusText(), QStringLiteral("停止播放：CCTV2"));
+    EXPECT_EQ(ui.时间标签->text(), QStringLiteral("00:09/02:05"));
+    EXPECT_EQ(running(), (Running{false, false}));
+    ui.时间标签->setText("00:00/00:00");
+    EXPECT_EQ(ui.时间标签->text(), QStringLiteral("00:09/02:05"));
+
+    // The list filled again: the name follows its rows and current row.
+    fillList(ui.节目列表框, {{"凤凰资讯", "http://c.flv"}});
+    EXPECT_EQ(statusText(), QStringLiteral("停止播放："));
+    setCurrentRow(ui.节目列表框, 0);
+    EXPECT_EQ(statusText(), QStringLiteral("停止播放：凤凰资讯"));
+    // A list view given another model is followed from the next event on.
+    ui.节目列表框->setModel(new QStandardItemModel(ui.节目列表框));
+    raiseFlvStateChange();
+    fillList(ui.节目列表框, {{"东方卫视", "http://d.flv"}});
+    setCurrentRow(ui.节目列表框, 0);
+    EXPECT_EQ(statusText(), QStringLiteral("停止播放：东方卫视"));
+
+    answer("flv qbfzt", "1");
+    raiseFlvStateChange();
+    EXPECT_EQ(running(), (Running{true, true}));
+    ui.选择框2->setChecked(true);
+    ui.选择框1->setChecked(false);  // another engine chosen: the FLV texts rest
+    EXPECT_EQ(running(), (Running{false, false}));
+    ui.状态标签->setText("x");
+    raiseFlvStateChange();
+    setCurrentRow(ui.节目列表框, -1);
+    EXPECT_EQ(statusText(), QStringLiteral("x"));
 }
 
 TEST_F(StatusDisplayTest, FlvStateTable) {

@@ -56,7 +56,7 @@ TEST(AdWindowTest, DesignAndAdvertPage) {
     EXPECT_EQ(w.超文本浏览框1->geometry(), QRect(-11, -17, 344, 296));
     EXPECT_EQ(w.时钟1->interval(), 1);
     EXPECT_EQ(w.时钟2->interval(), 1000);
-    EXPECT_TRUE(w.时钟2->isActive());
+    EXPECT_FALSE(w.时钟2->isActive());  // it has no action, so it never ticks
     w.show();
     EXPECT_TRUE(test::waitUntil([&] { return site.requests.contains("/guanggao2.asp"); }, 20000));
     EXPECT_TRUE(test::waitUntil([&] { return !w.超文本浏览框1->url().isEmpty(); }, 20000));
@@ -106,6 +106,35 @@ TEST(AdWindowTest, SlidesUpOnePixelPerTickToFortyAboveTheBottom) {
     EXPECT_EQ(w.y(), 599);
 }
 
+// The slide timer runs only while the window is below its resting place: it
+// stops on the tick that brings the window there, and a window moved down
+// below that place (dragged there) starts it again and rises as before.
+TEST(AdWindowTest, TheSlideTimerRunsOnlyWhileTheWindowIsBelowItsPlace) {
+    test::TestServices ts;
+    ts.services.screen = std::make_shared<FixedScreen>(QSize(1024, 768));
+    ts.services.settings.siteBase = QStringLiteral("http://127.0.0.1:9");
+    AdWindow w(ts.services);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(w.时钟1->isActive());  // created below the screen
+    w.show();
+    for (int i = 0; i < 319; ++i) w.slideTick();
+    EXPECT_EQ(w.y(), 449);
+    EXPECT_TRUE(w.时钟1->isActive());
+    w.slideTick();
+    EXPECT_EQ(w.y(), 448);
+    EXPECT_FALSE(w.时钟1->isActive());  // in place: nothing left to do
+    w.move(719, 300);                   // above the place: still nothing to do
+    EXPECT_FALSE(w.时钟1->isActive());
+    w.move(719, 452);  // below it
+    EXPECT_TRUE(w.时钟1->isActive());
+    for (int i = 0; i < 3; ++i) w.slideTick();
+    EXPECT_EQ(w.y(), 449);
+    EXPECT_TRUE(w.时钟1->isActive());
+    w.slideTick();
+    EXPECT_EQ(w.y(), 448);
+    EXPECT_FALSE(w.时钟1->isActive());
+}
+
 TEST(AdWindowTest, ASmallScreenGivesANegativeTargetThatIsStillReached) {
     AdFixture f({300, 200});
     AdWindow& w = *f.w;
@@ -121,6 +150,7 @@ TEST(AdWindowTest, TheTimerDrivesTheSlide) {
     AdFixture f({1024, 768});
     f.w->时钟1->start();
     EXPECT_TRUE(test::waitUntil([&] { return f.w->y() == 448; }, 30000));
+    EXPECT_FALSE(f.w->时钟1->isActive());
 }
 
 // A label's text as the user reads it (rich text rendered to plain text).

@@ -57,9 +57,13 @@ void FlashComponent::resizeEvent(QResizeEvent* event) {
 
 void FlashComponent::loadMovie(const QString& path) {
     if (stage_.backend) stage_.backend->setListener(nullptr);
+    const bool hadMovie = movie_ != nullptr;
     movie_.reset();
     const auto file = MovieFile::load(path);
-    if (!file || file->player() != QStringLiteral("flv")) return;
+    if (!file || file->player() != QStringLiteral("flv")) {
+        if (hadMovie) emit stateChange();
+        return;
+    }
     if (!stage_.backend && stageFactory_) {
         stage_ = stageFactory_(this);
         if (stage_.video) {
@@ -68,7 +72,10 @@ void FlashComponent::loadMovie(const QString& path) {
             stage_.video->show();
         }
     }
-    if (!stage_.backend) return;
+    if (!stage_.backend) {
+        if (hadMovie) emit stateChange();
+        return;
+    }
     // The movie's settings reach its stage: the background, the stream's
     // buffer (seconds) and the picture's smoothing.
     const QColor background(file->values.value(QStringLiteral("background")));
@@ -83,7 +90,9 @@ void FlashComponent::loadMovie(const QString& path) {
     const QString smoothing = file->values.value(QStringLiteral("smoothing"));
     if (!smoothing.isEmpty()) stage_.backend->setSmoothing(smoothing == QStringLiteral("on"));
     movie_ = std::make_unique<FlvMovie>(*stage_.backend);
+    connect(movie_.get(), &FlvMovie::stateChanged, this, &FlashComponent::stateChange);
     stage_.backend->setListener(movie_.get());
+    emit stateChange();
 }
 
 void FlashComponent::setVariable(const QString& name, const QString& value) {

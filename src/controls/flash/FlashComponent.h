@@ -31,6 +31,8 @@ using FlvStageFactory = std::function<FlvStage(QWidget* stage)>;
 // `Playing` whether a movie is loaded and not stopped by `Playing` false;
 // `FlashVersion` 0x0A000000; `FrameLoaded` true with a movie. Every other
 // property returns what was last put (or an invalid value: 0, false, empty).
+// Event: `stateChange()` whenever the movie's play state or stream status
+// changes, so a host need not poll a stream that is at rest.
 class FlashComponent : public QWidget {
     Q_OBJECT
   public:
@@ -46,6 +48,11 @@ class FlashComponent : public QWidget {
     static ComponentInstance create(QWidget* host, FlvStageFactory stageFactory);
 
     FlvMovie* movie() const { return movie_.get(); }
+
+  signals:
+    // The movie's play state or stream status (its answers to the external
+    // calls qbfzt and flvbfzt) may have changed, or another movie was loaded.
+    void stateChange();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -36,7 +36,18 @@ QString FlvMovie::timeDisplayText() const {
     return playTimeText_ + QLatin1Char('/') + totalTimeText_;
 }
 
+void FlvMovie::tellIfChanged(const QString& state, const QString& status) {
+    if (state != state_ || status != lastStatus_) emit stateChanged();
+}
+
 void FlvMovie::setVariable(const QString& name, const QString& value) {
+    const QString stateBefore = state_;
+    const QString statusBefore = lastStatus_;
+    setVariableQuietly(name, value);
+    tellIfChanged(stateBefore, statusBefore);
+}
+
+void FlvMovie::setVariableQuietly(const QString& name, const QString& value) {
     if (name == QStringLiteral("flvurl")) {
         retryTimer_.stop();
         retries_ = 0;
@@ -76,6 +87,13 @@ void FlvMovie::setVariable(const QString& name, const QString& value) {
 }
 
 void FlvMovie::onStatus(const QString& code) {
+    const QString stateBefore = state_;
+    const QString statusBefore = lastStatus_;
+    applyStatus(code);
+    tellIfChanged(stateBefore, statusBefore);
+}
+
+void FlvMovie::applyStatus(const QString& code) {
     lastStatus_ = code;
     if (code == QStringLiteral("NetStream.Buffer.Empty") ||
         code == QStringLiteral("NetStream.Buffer.Full")) {

@@ -68,8 +68,18 @@ class FlvMovie : public QObject {
     // A number as the movie writes it: whole numbers without a fraction.
     static QString numberText(double value);
 
+  signals:
+    // The answer to qbfzt (the play state) or flvbfzt (the stream's last
+    // status code) has changed: a host that shows them need not ask again
+    // until this comes.
+    void stateChanged();
+
   private:
+    void setVariableQuietly(const QString& name, const QString& value);
+    void applyStatus(const QString& code);
     void requestFromPlayTime();
+    // Emits stateChanged when the state or status differ from `state`, `status`.
+    void tellIfChanged(const QString& state, const QString& status);
 
     FlvStreamBackend& backend_;
     QString state_ = QStringLiteral("0");
