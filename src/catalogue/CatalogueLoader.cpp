@@ -15,6 +15,15 @@ CatalogueLoader::CatalogueLoader(WebBrowser& browser, QLineEdit* addressBox,
     walkTimer_.setSingleShot(true);
     walkTimer_.setInterval(kWalkDelayMs);
     connect(&walkTimer_, &QTimer::timeout, this, &CatalogueLoader::walkDue);
+    for (Section s : kCatalogueSections) {
+        const auto i = static_cast<size_t>(sectionIndex(s));
+        // A long list is filled in steps: the enumeration is done when its last row is in.
+        connect(lists_[i], &ProgrammeList::filled, this, [this, s, i] {
+            if (!filling_[i]) return;
+            filling_[i] = false;
+            emit enumerated(s, lists_[i]->rowCount());
+        });
+    }
 }
 
 QString CatalogueLoader::loadAddress(const QString& addressBoxText) {
@@ -50,9 +59,8 @@ void CatalogueLoader::enumerate(Section section) {
         std::vector<CatalogueEntry> entries;
         entries.reserve(anchors.size());
         for (Anchor& a : anchors) entries.push_back({std::move(a.text), std::move(a.href)});
-        ProgrammeList* list = lists_[static_cast<size_t>(i)];
-        list->fill(std::move(entries));
-        emit enumerated(section, list->rowCount());
+        filling_[static_cast<size_t>(i)] = true;
+        lists_[static_cast<size_t>(i)]->fill(std::move(entries));
     });
 }
 

@@ -49,7 +49,7 @@ class CatalogueLoader : public QObject {
     void walkDue();
 
   signals:
-    // A section's list has been filled by an enumeration.
+    // A section's list has been filled by an enumeration (every row is in).
     void enumerated(Section section, int rows);
 
   private:
@@ -63,6 +63,8 @@ class CatalogueLoader : public QObject {
     // so that a late answer never overwrites a newer one.
     std::array<quint64, 3> walksAsked_{};
     std::array<quint64, 3> walksShown_{};
+    // Per section: an enumeration's fill is under way.
+    std::array<bool, 3> filling_{};
 };
 
 }  // namespace quorvi

@@ -29,15 +29,21 @@ ProgrammeList::ProgrammeList(QTreeView* view, QObject* parent)
                     view_->selectionModel()->setCurrentIndex(current.siblingAtColumn(0),
                                                              QItemSelectionModel::NoUpdate);
             });
+    // A long fill's last step, after fill() has returned.
+    connect(model_, &ProgrammeListModel::filled, this, [this] {
+        if (!insideFill_) emit filled();
+    });
 }
 
 void ProgrammeList::fill(std::vector<CatalogueEntry> entries,
                          std::vector<QVariantMap> loadOptions) {
+    insideFill_ = true;
     model_->fill(std::move(entries), std::move(loadOptions));
+    insideFill_ = false;
     QHeaderView* header = view_->header();
     for (int c = 0; c < ProgrammeListModel::ColumnCount; ++c)
         header->resizeSection(c, kColumnWidths[c]);
-    emit filled();
+    if (!model_->isFilling()) emit filled();
 }
 
 bool ProgrammeList::isShown() const {

@@ -18,12 +18,16 @@ class ProgrammeList : public QObject {
 
     explicit ProgrammeList(QTreeView* view, QObject* parent = nullptr);
 
-    // Removes all rows and columns, inserts the three columns and one row per entry.
-    // `loadOptions` by row, or none (see ProgrammeListModel::fill).
+    // Removes all rows and columns, inserts the three columns and one row per
+    // entry; `loadOptions` by row, or none (see ProgrammeListModel::fill). A
+    // long list is appended in steps (see ProgrammeListModel); `filled` comes
+    // when every row is in.
     void fill(std::vector<CatalogueEntry> entries, std::vector<QVariantMap> loadOptions = {});
+    bool isFilling() const { return model_->isFilling(); }
 
     QTreeView* view() const { return view_; }
     const ProgrammeListModel& model() const { return *model_; }
+    ProgrammeListModel& model() { return *model_; }
     int rowCount() const { return model_->rowCount(); }
     QString text(int row, int column) const { return model_->text(row, column); }
     bool isShown() const;  // its own visibility, as the section buttons set it
@@ -36,11 +40,13 @@ class ProgrammeList : public QObject {
     void focus();
 
   signals:
+    // Every row of the last fill is in.
     void filled();
 
   private:
     QTreeView* view_;
     ProgrammeListModel* model_;
+    bool insideFill_ = false;
 };
 
 }  // namespace quorvi

@@ -1,20 +1,50 @@
 #include "catalogue/ProgrammeListModel.h"
 
+#include <algorithm>
+
 #include "controls/MediaLinks.h"
 
 namespace quorvi {
 
+ProgrammeListModel::ProgrammeListModel(QObject* parent) : QAbstractTableModel(parent) {
+    // A zero interval: the next step runs as soon as the window has handled
+    // what came meanwhile (input, painting), never before.
+    chunkTimer_.setSingleShot(true);
+    chunkTimer_.setInterval(0);
+    connect(&chunkTimer_, &QTimer::timeout, this, &ProgrammeListModel::appendChunk);
+}
+
 void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
                               std::vector<QVariantMap> loadOptions) {
+    chunkTimer_.stop();
     beginResetModel();
     entries_ = std::move(entries);
     loadOptions_ = std::move(loadOptions);
+    shown_ = std::min(entries_.size(), static_cast<size_t>(kChunkRows));
     hasColumns_ = true;
     endResetModel();
+    if (isFilling()) {
+        chunkTimer_.start();
+        return;
+    }
+    emit filled();
+}
+
+void ProgrammeListModel::appendChunk() {
+    if (!isFilling()) return;
+    const size_t end = std::min(entries_.size(), shown_ + static_cast<size_t>(kChunkRows));
+    beginInsertRows({}, static_cast<int>(shown_), static_cast<int>(end) - 1);
+    shown_ = end;
+    endInsertRows();
+    if (isFilling()) {
+        chunkTimer_.start();
+        return;
+    }
+    emit filled();
 }
 
 int ProgrammeListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_);
 }
 
 int ProgrammeListModel::columnCount(const QModelIndex& parent) const {
@@ -25,7 +55,7 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == kLoadOptionsRole) {
         const int row = index.row();
-        if (index.column() != LinkColumn || row < 0 || row >= static_cast<int>(entries_.size()) ||
+        if (index.column() != LinkColumn || row < 0 || static_cast<size_t>(row) >= shown_ ||
             row >= static_cast<int>(loadOptions_.size()))
             return {};
         return loadOptions_[static_cast<size_t>(row)];
@@ -42,7 +72,7 @@ QVariant ProgrammeListModel::headerData(int section, Qt::Orientation orientation
 }
 
 QString ProgrammeListModel::text(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(entries_.size()) || !hasColumns_) return {};
+    if (row < 0 || static_cast<size_t>(row) >= shown_ || !hasColumns_) return {};
     const CatalogueEntry& e = entries_[static_cast<size_t>(row)];
     switch (column) {
         case OrdinalColumn:

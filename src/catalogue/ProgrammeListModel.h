@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <vector>
 
@@ -14,20 +15,31 @@ struct CatalogueEntry {
 
 // The rows of one programme list: column 0 the 1-based ordinal, column 1 the
 // name (titled "节目列表"), column 2 the play link. The list has no columns
-// until its first fill. Rows are held once; cells are made when asked for,
-// so a fill of 100,000 programmes costs one vector move.
+// until its first fill. Rows are held once; cells are made when asked for.
+//
+// A fill never holds the window's thread for long: a list of up to
+// kChunkRows programmes is shown at once (one reset), a longer one starts
+// with its first kChunkRows rows and gets the rest appended kChunkRows at a
+// time, one step per pass of the event loop, in order. `filled` comes when
+// every row is in; a new fill (or clear) replaces one still under way.
+// Views, searches and readers see the rows appended so far.
 class ProgrammeListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     enum Column { OrdinalColumn = 0, NameColumn = 1, LinkColumn = 2, ColumnCount = 3 };
+    // Rows per step: a step of a long fill keeps the window's thread busy for
+    // a few milliseconds, the view's relayout included.
+    static constexpr int kChunkRows = 4000;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ProgrammeListModel(QObject* parent = nullptr);
 
     // Removes every row and column, then holds the three columns and `entries`.
     // `loadOptions`, by row (or empty): player options for that programme's
     // load only (a channel list's referrer or user agent), given by the link
     // column under kLoadOptionsRole; the publisher's pages have none.
     void fill(std::vector<CatalogueEntry> entries, std::vector<QVariantMap> loadOptions = {});
+    // True while a long fill is still appending rows.
+    bool isFilling() const { return shown_ < entries_.size(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,14 +47,26 @@ class ProgrammeListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Cell text by 0-based row and column; empty outside the list.
+    // Cell text by 0-based row and column; empty outside the rows shown.
     QString text(int row, int column) const;
+    // Every programme of the last fill, also those not appended yet.
     const std::vector<CatalogueEntry>& entries() const { return entries_; }
+
+    // The timer that paces a long fill (its handler is `appendChunk`).
+    QTimer& chunkTimer() { return chunkTimer_; }
+    // One step of a long fill: the next kChunkRows rows appended.
+    void appendChunk();
+
+  signals:
+    // Every row of the last fill is in.
+    void filled();
 
   private:
     std::vector<CatalogueEntry> entries_;
     std::vector<QVariantMap> loadOptions_;
+    size_t shown_ = 0;  // rows the views know of: entries_[0, shown_)
     bool hasColumns_ = false;
+    QTimer chunkTimer_;
 };
 
 }  // namespace quorvi

@@ -9,7 +9,8 @@ namespace quorvi {
 
 // Runs `work` on one of `pool`'s threads and hands its result to `done` on
 // the application's thread, unless `context` is gone by then (the context is
-// checked on its own thread, where it can be destroyed).
+// checked on its own thread, where it can be destroyed). `done` may take the
+// result by (const) reference; a non-const one may move the result away.
 template <typename Work, typename Done>
 void runInBackground(QThreadPool& pool, QObject* context, Work work, Done done) {
     QPointer<QObject> guard(context);
@@ -17,7 +18,7 @@ void runInBackground(QThreadPool& pool, QObject* context, Work work, Done done) 
         auto result = work();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, done = std::move(done), result = std::move(result)]() {
+            [guard, done = std::move(done), result = std::move(result)]() mutable {
                 if (guard) done(result);
             },
             Qt::QueuedConnection);
