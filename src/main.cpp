@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 
 #include "app/DesktopBus.h"
+#include "app/FirstShow.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "controls/ComponentRegistry.h"
@@ -54,12 +55,18 @@ int main(int argc, char* argv[]) {
         quorvi::DesktopBus desktop(window, QDBusConnection::sessionBus());
         // A request to end that came before the event loop (during a box of
         // the start-up, say) ends the program here, through the same clean-up.
+        if (!quorvi::terminationRequested()) window.startUpBeforeShow();
         if (!quorvi::terminationRequested()) {
             window.show();
-            window.startUp();
-            for (const QString& a : arguments) window.openArgument(a);
+            // Web views, players and downloads come right after the first
+            // picture; the programmes named on the command line then open.
+            quorvi::afterFirstPaint(&window, [&window, arguments] {
+                if (quorvi::terminationRequested()) return;
+                window.startUpAfterShow();
+                for (const QString& a : arguments) window.openArgument(a);
+            });
+            code = app.exec();
         }
-        if (!quorvi::terminationRequested()) code = app.exec();
     }
     services.tray.reset();
     (void)code;  // the program always ends with 0

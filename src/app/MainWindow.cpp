@@ -4,8 +4,8 @@
 
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
-#include "app/LibraryFeatures.h"
 #include "app/ChannelListRows.h"
+#include "app/LibraryFeatures.h"
 #include "app/PlaybackUnitsFromUi.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
@@ -93,7 +93,6 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     library_ = std::make_unique<LibraryFeatures>(
         LibraryFeatures::Parts{ui_, state_, *services_.dialogs, *catalogue_, *playback_,
                                shell_->modes(), shell_->menus()});
-    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
     channelLists_ = std::make_unique<ChannelLists>(ChannelLists::defaultFolder());
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
@@ -102,7 +101,6 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
         sections_->press(Section::StreamTv);
         channelListRows_->addFromUser();
     });
-    ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 
 MainWindow::~MainWindow() {
@@ -112,10 +110,26 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::startUp() {
-    if (startedUp_) return;
-    startedUp_ = true;
+    startUpBeforeShow();
+    startUpAfterShow();
+}
+
+void MainWindow::startUpBeforeShow() {
+    if (startedBeforeShow_) return;
+    startedBeforeShow_ = true;
     Startup steps(*this);
-    runStartupSequence(steps);
+    runStartupBeforeShow(steps);
+}
+
+void MainWindow::startUpAfterShow() {
+    if (startedAfterShow_) return;
+    startUpBeforeShow();
+    startedAfterShow_ = true;
+    // The hidden statistics page, the first web view.
+    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
+    ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
+    Startup steps(*this);
+    runStartupAfterShow(steps);
     // The players' hosts made by the start-up lie above the design's units;
     // the cover over the video area goes back on top, so that a playing
     // programme still gets the context menu, full screen and dragging.

@@ -32,8 +32,11 @@ class MainWindow : public QWidget {
     MainWindow(Services& services, GlobalState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The start-up sequence of the created window (runs once).
+    // The start-up sequence of the created window (runs once): the steps that
+    // come before the first show, then the rest (web view, players, downloads).
     void startUp();
+    void startUpBeforeShow();
+    void startUpAfterShow();
 
     const MainUi& ui() const { return ui_; }
     GlobalState& state() { return state_; }
@@ -91,7 +94,8 @@ class MainWindow : public QWidget {
     std::unique_ptr<ChannelListRows> channelListRows_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
-    bool startedUp_ = false;
+    bool startedBeforeShow_ = false;
+    bool startedAfterShow_ = false;
 };
 
 }  // namespace quorvi

@@ -74,6 +74,9 @@ void MainWindow::takeArguments(const QStringList& arguments) {
     show();
     raise();
     activateWindow();
+    // Handed over before the first picture was painted: the players are made
+    // now, so that there is one to play with.
+    if (startedBeforeShow_) startUpAfterShow();
     for (const QString& a : arguments) openArgument(a);
 }
 

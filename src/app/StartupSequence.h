@@ -20,17 +20,28 @@ class StartupSteps {
     virtual void checkVersion() = 0;
 };
 
-inline void runStartupSequence(StartupSteps& steps) {
+// The steps before the window is first shown: none of them makes a web view,
+// a player or a download.
+inline void runStartupBeforeShow(StartupSteps& steps) {
     steps.addTrayIcon();
     steps.attachSkin();
     steps.checkP2pPlayer();
     steps.installSizeLimiter();
+}
+
+// The rest, right after the first show: the players, then the downloads.
+inline void runStartupAfterShow(StartupSteps& steps) {
     steps.createFlvControl();
     steps.createP2pHost();
     steps.setNormalMode();
     steps.readScreenWidth();
     steps.prepareMediaPlayer();
     steps.checkVersion();
+}
+
+inline void runStartupSequence(StartupSteps& steps) {
+    runStartupBeforeShow(steps);
+    runStartupAfterShow(steps);
 }
 
 }  // namespace quorvi

@@ -32,7 +32,7 @@ Catalogue::Catalogue(const CatalogueUnits& units, const QString& siteBase, Dialo
       browser_(new WebBrowser(units.browserHost)) {
     // Nobody sees this browser, so nothing it loads is heard either (a
     // programme's media link left in the address box may be loaded into it).
-    browser_->page()->setAudioMuted(true);
+    browser_->setAudioMuted(true);
     for (size_t i = 0; i < lists_.size(); ++i)
         lists_[i] = new ProgrammeList(units_.programmeLists[i], this);
     loader_ = new CatalogueLoader(*browser_, units_.addressBox, lists_, this);

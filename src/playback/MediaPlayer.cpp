@@ -5,15 +5,21 @@
 namespace quorvi {
 
 MediaPlayer::MediaPlayer(QWidget* host, const ComponentFactory& factory, QObject* parent)
-    : QObject(parent), host_(host) {
-    if (!host || !factory) return;
-    const ComponentInstance instance = factory(host);
+    : QObject(parent), host_(host), factory_(factory) {}
+
+const DispatchPtr& MediaPlayer::control() const {
+    if (created_) return control_;
+    created_ = true;
+    if (!host_ || !factory_) return control_;
+    const ComponentInstance instance = factory_(host_);
     control_ = instance.dispatch;
     if (QWidget* w = instance.widget) {
         // The control's events, whatever class carries them.
-        connect(w, SIGNAL(openStateChange(int)), this, SIGNAL(openStateChange(int)));
-        connect(w, SIGNAL(playStateChange(int)), this, SIGNAL(playStateChange(int)));
+        auto* self = const_cast<MediaPlayer*>(this);
+        connect(w, SIGNAL(openStateChange(int)), self, SIGNAL(openStateChange(int)));
+        connect(w, SIGNAL(playStateChange(int)), self, SIGNAL(playStateChange(int)));
     }
+    return control_;
 }
 
 void MediaPlayer::move(int left, int top, int width, int height) {
@@ -21,7 +27,7 @@ void MediaPlayer::move(int left, int top, int width, int height) {
 }
 
 void MediaPlayer::setUrl(const QString& address) {
-    dispatchPut(control_, QStringLiteral("URL"), address);
+    dispatchPut(control(), QStringLiteral("URL"), address);
 }
 
 void MediaPlayer::setUrl(const QString& address, const QVariantMap& loadOptions) {
@@ -30,23 +36,23 @@ void MediaPlayer::setUrl(const QString& address, const QVariantMap& loadOptions)
 }
 
 QString MediaPlayer::url() const {
-    return dispatchGet(control_, QStringLiteral("URL")).toString();
+    return dispatchGet(control(), QStringLiteral("URL")).toString();
 }
 
 void MediaPlayer::close() {
-    dispatchCall(control_, QStringLiteral("close"));
+    dispatchCall(control(), QStringLiteral("close"));
 }
 
 int MediaPlayer::playState() const {
-    return dispatchGet(control_, QStringLiteral("playState")).toInt();
+    return dispatchGet(control(), QStringLiteral("playState")).toInt();
 }
 
 void MediaPlayer::put(const QString& member, const QVariant& value) {
-    dispatchPut(control_, member, value);
+    dispatchPut(control(), member, value);
 }
 
 DispatchPtr MediaPlayer::object(const QString& name) const {
-    return dispatchGet(control_, name).value<DispatchPtr>();
+    return dispatchGet(control(), name).value<DispatchPtr>();
 }
 
 void MediaPlayer::fetchControls() {

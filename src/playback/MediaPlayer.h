@@ -15,13 +15,17 @@ namespace quorvi {
 // play-state events (the control's openStateChange(int) and
 // playStateChange(int) signals) raised here again. Without a control every
 // put and call does nothing and every read gives 0 or empty text.
+//
+// The control (a player core) is made on first use, not with this object:
+// the window that holds it can be shown before any player exists.
 class MediaPlayer : public QObject {
     Q_OBJECT
   public:
     MediaPlayer(QWidget* host, const ComponentFactory& factory, QObject* parent = nullptr);
 
     QWidget* host() const { return host_; }
-    const DispatchPtr& control() const { return control_; }
+    // The control, made now when it has not been yet.
+    const DispatchPtr& control() const;
 
     // Moves the host (the control fills it); 0, 0, 0, 0 parks the player.
     void move(int left, int top, int width, int height);
@@ -51,7 +55,9 @@ class MediaPlayer : public QObject {
     DispatchPtr object(const QString& name) const;
 
     QPointer<QWidget> host_;
-    DispatchPtr control_;
+    ComponentFactory factory_;
+    mutable bool created_ = false;
+    mutable DispatchPtr control_;
     DispatchPtr controls_;
     DispatchPtr settings_;
     DispatchPtr network_;

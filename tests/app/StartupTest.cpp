@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/FirstShow.h"
 #include "app/MainWindow.h"
 #include "app/StartupSequence.h"
 #include "app/WindowShell.h"
+#include "controls/Clsid.h"
+#include "controls/ComponentRegistry.h"
 #include "platform/ui/SizeLimiter.h"
 #include "support/TestServices.h"
 
@@ -30,6 +36,79 @@ TEST(StartupTest, StepsRunInTheirOrder) {
     runStartupSequence(steps);
     EXPECT_EQ(steps.order, (QStringList{"tray", "skin", "p2p-check", "limiter", "flv", "p2p-host",
                                         "normal-mode", "screen-width", "media-player", "version"}));
+}
+
+TEST(StartupTest, StepsBeforeTheFirstShowAreTheOnesThatCannotWait) {
+    RecordingSteps before;
+    runStartupBeforeShow(before);
+    EXPECT_EQ(before.order, (QStringList{"tray", "skin", "p2p-check", "limiter"}));
+    RecordingSteps after;
+    runStartupAfterShow(after);
+    EXPECT_EQ(after.order, (QStringList{"flv", "p2p-host", "normal-mode", "screen-width",
+                                        "media-player", "version"}));
+}
+
+// Painting counts the window's pictures.
+class PaintCounter : public QWidget {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(StartupTest, WorkAfterTheFirstShowRunsOnceTheFirstPictureIsPainted) {
+    PaintCounter w;
+    int runs = 0;
+    int paintsThen = -1;
+    afterFirstPaint(&w, [&] {
+        ++runs;
+        paintsThen = w.paints;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);  // not shown, not painted: nothing yet
+    w.show();
+    ASSERT_TRUE(test::waitUntil([&] { return runs == 1; }, 10000));
+    EXPECT_GE(paintsThen, 1);
+    w.update();
+    test::waitUntil([&] { return w.paints > paintsThen; }, 2000);
+    EXPECT_EQ(runs, 1);
+}
+
+// The window comes up before any web view, player or download exists; they
+// are made right after its first picture, in the start-up's order.
+TEST(StartupTest, NoWebViewPlayerOrDownloadBeforeTheFirstShow) {
+    test::TestServices ts;
+    auto components = std::make_shared<ComponentRegistry>();
+    QStringList made;
+    for (const QString& clsid : {kShockwaveFlashClsid, kMediaPlayerClsid})
+        components->registerComponent(clsid, [&made, clsid](QWidget* host) {
+            made << clsid;
+            return ComponentInstance{new QWidget(host), nullptr};
+        });
+    ts.services.components = components;
+    GlobalState state(components);
+    MainWindow w(ts.services, state);
+    w.startUpBeforeShow();
+    EXPECT_TRUE(ts.tray->added);
+    ASSERT_NE(SizeLimiter::of(&w), nullptr);
+    EXPECT_TRUE(w.findChildren<QWebEnginePage*>().isEmpty());
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_EQ(state.normalMode, 0);
+
+    bool after = false;
+    afterFirstPaint(&w, [&] {
+        w.startUpAfterShow();
+        after = true;
+    });
+    w.show();
+    ASSERT_TRUE(test::waitUntil([&] { return after; }, 10000));
+    EXPECT_EQ(made, (QStringList{kShockwaveFlashClsid, kMediaPlayerClsid}));
+    EXPECT_EQ(state.normalMode, 1);
+    // The statistics page is the one page made; the catalogue's waits for its first load.
+    EXPECT_EQ(w.findChildren<QWebEnginePage*>().size(), 1);
+    EXPECT_EQ(w.ui().超文本浏览框1->page()->requestedUrl(),
+              QUrl(ts.services.settings.siteBase + "/tongji.html"));
 }
 
 TEST(StartupTest, MainWindowStartUpSetsTrayStateAndLimiterOnce) {

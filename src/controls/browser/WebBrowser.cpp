@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "controls/browser/PageGuards.h"
+#include "platform/BackgroundWork.h"
 
 namespace quorvi {
 
@@ -39,10 +41,22 @@ const QString kAnchorWalk = QStringLiteral(R"JS(
 
 }  // namespace
 
-WebBrowser::WebBrowser(QObject* parent) : QObject(parent), page_(new QWebEnginePage(this)) {
+WebBrowser::WebBrowser(QObject* parent) : QObject(parent) {}
+
+QWebEnginePage* WebBrowser::page() const {
+    if (page_) return page_;
+    auto* self = const_cast<WebBrowser*>(this);
+    page_ = new QWebEnginePage(self);
     keepUnknownSchemesInside(page_);
-    connect(page_, &QWebEnginePage::loadStarted, this, &WebBrowser::loadStarted);
-    connect(page_, &QWebEnginePage::loadFinished, this, &WebBrowser::loadFinished);
+    page_->setAudioMuted(audioMuted_);
+    connect(page_, &QWebEnginePage::loadStarted, self, &WebBrowser::loadStarted);
+    connect(page_, &QWebEnginePage::loadFinished, self, &WebBrowser::loadFinished);
+    return page_;
+}
+
+void WebBrowser::setAudioMuted(bool muted) {
+    audioMuted_ = muted;
+    if (page_) page_->setAudioMuted(muted);
 }
 
 WebBrowser::~WebBrowser() {
@@ -53,7 +67,7 @@ WebBrowser::~WebBrowser() {
 QWebEngineView* WebBrowser::showIn(QWidget* host) {
     if (view_) return view_;
     view_ = new QWebEngineView(host);
-    view_->setPage(page_);
+    view_->setPage(page());
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -62,20 +76,33 @@ QWebEngineView* WebBrowser::showIn(QWidget* host) {
 
 void WebBrowser::navigate(const QString& address) {
     ++navigations_;
-    page_->load(QUrl(address));
+    page()->load(QUrl(address));
 }
 
 QUrl WebBrowser::address() const {
-    return page_->url();
+    return page_ ? page_->url() : QUrl();
 }
 
 void WebBrowser::walkAnchors(QObject* context, std::function<void(Anchors)> done) {
+    if (!context) return;
+    if (!page_) {
+        // Never navigated: no document, no anchors (and no page made for that).
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
+        return;
+    }
     QPointer<QObject> guard(context);
-    page_->runJavaScript(anchorWalkScript(limits_), QWebEngineScript::ApplicationWorld,
-                         [guard, done = std::move(done)](const QVariant& result) {
-                             if (!guard) return;
-                             done(anchorsFromWalk(result.toString()));
-                         });
+    page_->runJavaScript(
+        anchorWalkScript(limits_), QWebEngineScript::ApplicationWorld,
+        [guard, done = std::move(done)](const QVariant& result) mutable {
+            if (!guard) return;
+            // A page of many anchors gives a long text: it is read on a
+            // worker thread, so the window keeps answering meanwhile.
+            runInBackground(
+                *QThreadPool::globalInstance(), guard.data(),
+                [walk = result.toString()] { return anchorsFromWalk(walk); },
+                [done = std::move(done)](Anchors& anchors) { done(std::move(anchors)); });
+        });
 }
 
 Anchors WebBrowser::anchorsFromWalk(const QString& walkResult) {

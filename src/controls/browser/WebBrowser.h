@@ -31,14 +31,18 @@ struct AnchorWalkLimits {
 // The web-browser control on QtWebEngine. It holds one page, the last
 // navigated document, for its whole life; the page is shown only when a view
 // is attached (`showIn`), so a browser that is never shown loads and walks
-// pages all the same.
+// pages all the same. The page (and with the first page the web engine
+// itself) is made when first needed, not with the browser.
 class WebBrowser : public QObject {
     Q_OBJECT
   public:
     explicit WebBrowser(QObject* parent = nullptr);
     ~WebBrowser() override;
 
-    QWebEnginePage* page() const { return page_; }
+    // The page, made on the first call.
+    QWebEnginePage* page() const;
+    // Whether the page plays sound (also for a page not made yet).
+    void setAudioMuted(bool muted);
     // A view of the page that fills `host` (created on the first call).
     QWebEngineView* showIn(QWidget* host);
 
@@ -69,7 +73,8 @@ class WebBrowser : public QObject {
     void loadFinished(bool ok);
 
   private:
-    QWebEnginePage* page_ = nullptr;
+    mutable QWebEnginePage* page_ = nullptr;
+    bool audioMuted_ = false;
     QPointer<QWebEngineView> view_;
     AnchorWalkLimits limits_;
     int navigations_ = 0;
