@@ -17,11 +17,17 @@
 // has been drawn and swapped to its window; its window is then read back the
 // same way to make sure the picture is there.
 //
+// BM_RunningMpvLoadfile: the fair anchor, an mpv already running with its
+// window open, told to load the address over its IPC socket.
+//
 // Each side plays once untimed first (disk cache, server warm).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -33,6 +39,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -289,6 +296,93 @@ void BM_MpvCommandLine(benchmark::State& state) {
     reportSpread(state, times);
 }
 BENCHMARK(BM_MpvCommandLine)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// The fair anchor: an mpv already running with its window open (idle, the
+// same video output), told `loadfile` over its IPC socket; the clock runs
+// from the command until it says "first video frame after restart shown".
+// Between plays it is told `stop` and waits idle again, as our player does.
+void BM_RunningMpvLoadfile(benchmark::State& state) {
+    if (!siteReady(state)) return;
+    const QSize size = videoAreaSize();
+    const QString socketPath =
+        QDir::temp().filePath(QStringLiteral("quorvi-bench-mpv-%1").arg(getpid()));
+    QProcess mpv;
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    mpv.start(QStringLiteral("mpv"),
+              {"--no-config", "--idle", "--force-window", "--vo=gpu", "--gpu-sw=yes",
+               "--ao=null", "--no-input-terminal",
+               QStringLiteral("--geometry=%1x%2+0+0").arg(size.width()).arg(size.height()),
+               "--msg-level=all=warn,cplayer=v", "--input-ipc-server=" + socketPath});
+    QLocalSocket ipc;
+    const bool connected = waitUntil(
+        [&] {
+            mpv.readAll();
+            if (ipc.state() != QLocalSocket::ConnectedState) ipc.connectToServer(socketPath);
+            return ipc.waitForConnected(50) && !windowOf(mpv.processId()).isNull();
+        },
+        30000);
+    auto finish = [&] {
+        mpv.terminate();
+        if (!mpv.waitForFinished(5000)) {
+            mpv.kill();
+            mpv.waitForFinished(2000);
+        }
+        QFile::remove(socketPath);
+    };
+    if (!connected) {
+        state.SkipWithError("mpv did not open its window and socket");
+        finish();
+        return;
+    }
+    auto command = [&](const QByteArray& json) {
+        ipc.write(json + "\n");
+        ipc.flush();
+    };
+    auto play = [&]() -> std::optional<double> {
+        mpv.readAll();
+        QByteArray log;
+        QElapsedTimer clock;
+        clock.start();
+        command(R"({"command":["loadfile",")" + demoSite().url(kChannel).toUtf8() + R"("]})");
+        std::optional<qint64> firstFrameNs;
+        while (!firstFrameNs && clock.elapsed() < 30000 && mpv.state() != QProcess::NotRunning) {
+            mpv.waitForReadyRead(100);
+            log += mpv.readAll();
+            if (log.contains("first video frame after restart shown"))
+                firstFrameNs = clock.nsecsElapsed();
+        }
+        QImage seen;
+        const bool shown = firstFrameNs && waitUntil(
+                                               [&] {
+                                                   seen = windowOf(mpv.processId());
+                                                   return showsPicture(seen);
+                                               },
+                                               3000);
+        keep(seen, QStringLiteral("mpv-running"));
+        command(R"({"command":["stop"]})");
+        waitUntil([&] { return !showsPicture(windowOf(mpv.processId())); }, 3000);
+        if (!shown) return std::nullopt;
+        return static_cast<double>(*firstFrameNs) / 1e9;
+    };
+    if (!play()) {
+        state.SkipWithError("mpv showed no picture");
+        finish();
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const std::optional<double> seconds = play();
+        if (!seconds) {
+            state.SkipWithError("mpv showed no picture");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+        times.push_back(*seconds);
+    }
+    reportSpread(state, times);
+    finish();
+}
+BENCHMARK(BM_RunningMpvLoadfile)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 }  // namespace
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Whole-program figures of the built player under an X server, against the
-demo site (bin/quorvi-site over the build tree's site/root): start until
-MainWindow is shown (against xmessage, a minimal X program, started and timed
-the same way), resident memory after start, and the CPU of the idle program
-over a window of seconds, first just started (no engine chosen: the 10 ms
-state poll returns at once), then with the FLV engine active: an HD programme
-chosen as a person does (高清网络电视, 推荐, double-click on the first
-programme), played and stopped, so that every 10 ms poll asks the FLV engine
-for its state.
+demo site (bin/quorvi-site over the build tree's site/root), each beside an
+anchor measured in the same run: start until MainWindow is shown (against
+SMPlayer, started and timed the same way, alternating), resident memory of
+the main process 3 s after start with the proportional memory (PSS) of the
+whole process tree (the web engine's helpers included), and the idle
+program's CPU and context switches per second, whole process trees, over a
+window of seconds: 15 s after start (no engine chosen, the advert arrived;
+anchors SMPlayer and `mpv --idle --force-window` idle the same way), then
+with the FLV engine chosen and stopped: an HD programme chosen as a person
+does (高清网络电视, 推荐, double-click on the first programme), played for
+3 s and stopped with 停止.
 
 Prints one JSON object. Needs DISPLAY (bench/run starts Xvfb when unset).
 Usage: bench_program.py BIN_DIR [--runs N] [--idle-seconds S] [--shots DIR]
@@ -130,13 +133,59 @@ def window_of(pid):
     return ids[0]
 
 
-def cpu_percent(pid, seconds):
-    """CPU of the process over a window, in per cent of one core."""
+def process_tree(pid):
+    """pid and every process below it."""
+    children = {}
+    for stat in pathlib.Path("/proc").glob("[0-9]*/stat"):
+        try:
+            fields = stat.read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(stat.parent.name))
+    tree = [pid]
+    for p in tree:
+        tree.extend(children.get(p, []))
+    return tree
+
+
+def tree_counters(pids):
+    """(CPU clock ticks, context switches) of the processes, all their threads."""
+    ticks = switches = 0
+    for p in pids:
+        try:
+            fields = pathlib.Path(f"/proc/{p}/stat").read_text().rsplit(")", 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])
+            for status in pathlib.Path(f"/proc/{p}/task").glob("*/status"):
+                for line in status.read_text().splitlines():
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        switches += int(line.split()[1])
+        except OSError:
+            continue
+    return ticks, switches
+
+
+def idle_load(pid, seconds):
+    """CPU (per cent of one core) and context switches per second of the whole
+    process tree over a window, and the window's length."""
+    pids = process_tree(pid)
     hz = os.sysconf("SC_CLK_TCK")
-    t0, c0 = time.perf_counter(), cpu_ticks(pid)
+    t0, (c0, s0) = time.perf_counter(), tree_counters(pids)
     time.sleep(seconds)
-    t1, c1 = time.perf_counter(), cpu_ticks(pid)
-    return 100.0 * (c1 - c0) / hz / (t1 - t0), t1 - t0
+    t1, (c1, s1) = time.perf_counter(), tree_counters(pids)
+    return {"cpu": 100.0 * (c1 - c0) / hz / (t1 - t0), "switches": (s1 - s0) / (t1 - t0),
+            "seconds": t1 - t0, "processes": len(pids)}
+
+
+def tree_pss_kib(pid):
+    total = 0
+    for p in process_tree(pid):
+        try:
+            for line in pathlib.Path(f"/proc/{p}/smaps_rollup").read_text().splitlines():
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+        except OSError:
+            continue
+    return total
 
 
 def start_flv_engine(wid, site):
@@ -164,10 +213,24 @@ def rss_kib(pid):
     return 0
 
 
-def cpu_ticks(pid):
-    """user + system clock ticks of the process and its ended children it waited for."""
-    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return sum(int(x) for x in fields[11:15])
+def smplayer_env(env):
+    """SMPlayer with a settings folder of its own (no earlier run's state)."""
+    home = tempfile.mkdtemp(prefix="quorvi-bench-smplayer-")
+    e = dict(env)
+    e["HOME"] = home
+    e["XDG_CONFIG_HOME"] = str(pathlib.Path(home, ".config"))
+    return e
+
+
+def idle_after_start(argv, env, name, since_start, seconds):
+    """Starts argv, waits until since_start seconds after its start, measures it idle."""
+    start = time.perf_counter()
+    p, _ = shown_after(argv, env, name)
+    try:
+        time.sleep(max(0.0, since_start - (time.perf_counter() - start)))
+        return idle_load(p.pid, seconds)
+    finally:
+        stop(p)
 
 
 def main():
@@ -196,11 +259,12 @@ def main():
                            capture_output=True)
 
     result = {}
+    smp_env = smplayer_env(env)
+    smplayer = ["smplayer"]
     try:
         starts, anchors = [], []
         for _ in range(a.runs):
-            p, t = shown_after(["xmessage", "-name", "anchorwin", "anchor"], env,
-                               "anchorwin|xmessage")
+            p, t = shown_after(smplayer, smp_env, "SMPlayer")
             anchors.append(t)
             stop(p)
             p, t = shown_after(player, env, "QUORVI")
@@ -209,19 +273,26 @@ def main():
         result["start_s"] = statistics.median(starts)
         result["start_anchor_s"] = statistics.median(anchors)
 
+        result["smplayer_idle"] = idle_after_start(smplayer, smp_env, "SMPlayer", 15,
+                                                   a.idle_seconds)
+        result["mpv_idle"] = idle_after_start(
+            ["mpv", "--no-config", "--idle", "--force-window", "--vo=gpu", "--gpu-sw=yes",
+             "--ao=null", "--title=anchor-mpv"], env, "anchor-mpv", 15, a.idle_seconds)
+
+        start = time.perf_counter()
         p, _ = shown_after(player, env, "QUORVI")
         try:
             time.sleep(3)  # the start-up downloads and the hosted controls settle
             result["rss_mib"] = rss_kib(p.pid) / 1024
+            result["pss_tree_mib"] = tree_pss_kib(p.pid) / 1024
             wid = window_of(p.pid)
+            time.sleep(max(0.0, 15 - (time.perf_counter() - start)))
             shot("idle-started.png", wid)
-            result["idle_cpu_percent"], result["idle_seconds"] = cpu_percent(
-                p.pid, a.idle_seconds)
+            result["idle"] = idle_load(p.pid, a.idle_seconds)
             try:
                 start_flv_engine(wid, site)
                 shot("idle-flv-engine.png", wid)
-                result["flv_idle_cpu_percent"], result["flv_idle_seconds"] = cpu_percent(
-                    p.pid, a.idle_seconds)
+                result["flv_idle"] = idle_load(p.pid, a.idle_seconds)
                 result["flv_rss_mib"] = rss_kib(p.pid) / 1024
             except RuntimeError as e:  # the other figures still count
                 shot("idle-flv-engine-failed.png", wid)
@@ -231,6 +302,7 @@ def main():
     finally:
         site.close()
         shutil.rmtree(env["XDG_CONFIG_HOME"], ignore_errors=True)
+        shutil.rmtree(smp_env["HOME"], ignore_errors=True)
     result["failed_starts"] = RETRIES["count"]
     json.dump(result, sys.stdout)
     print()

@@ -44,34 +44,55 @@ def main():
     except (OSError, ValueError):
         pass
     if "start_s" in prog:
-        row("start → MainWindow shown", f"{prog['start_s'] * 1000:.0f} ms",
-            "xmessage start → window shown", f"{prog['start_anchor_s'] * 1000:.0f} ms",
-            f"{prog['start_s'] / prog['start_anchor_s']:.1f}×")
+        row("start → MainWindow shown, median", f"{prog['start_s'] * 1000:.0f} ms",
+            "SMPlayer start → window shown", f"{prog['start_anchor_s'] * 1000:.0f} ms",
+            f"{prog['start_s'] / prog['start_anchor_s']:.2f}×")
     if prog.get("failed_starts"):
         row("starts that showed no window (tried again)", str(prog["failed_starts"]))
     if "rss_mib" in prog:
-        row("resident memory 3 s after start", f"{prog['rss_mib']:.0f} MiB")
+        row("resident memory 3 s after start, main process", f"{prog['rss_mib']:.0f} MiB",
+            "whole tree's PSS, same moment", f"{prog.get('pss_tree_mib', 0):.0f} MiB")
     if "flv_rss_mib" in prog:
         row("resident memory, HD programme played and stopped", f"{prog['flv_rss_mib']:.0f} MiB",
             "3 s after start", f"{prog['rss_mib']:.0f} MiB",
             f"{prog['flv_rss_mib'] / prog['rss_mib']:.2f}×")
-    if "flv_idle_cpu_percent" in prog:
-        row(f"idle CPU over {prog['flv_idle_seconds']:.0f} s, FLV engine active (10 ms poll)",
-            f"{prog['flv_idle_cpu_percent']:.2f} % of one core",
-            "idle CPU just after start, no engine chosen",
-            f"{prog['idle_cpu_percent']:.2f} %",
-            f"{prog['flv_idle_cpu_percent'] / prog['idle_cpu_percent']:.1f}×"
-            if prog["idle_cpu_percent"] > 0 else "")
-    elif "idle_cpu_percent" in prog:
-        if "flv_error" in prog:
-            row("idle CPU, FLV engine active", f"not measured: {prog['flv_error']}")
-        row(f"idle CPU over {prog['idle_seconds']:.0f} s, just after start",
-            f"{prog['idle_cpu_percent']:.2f} % of one core")
+    smp = prog.get("smplayer_idle")
+    mpv_idle = prog.get("mpv_idle")
+
+    def idle_rows(label, ours):
+        if not ours:
+            return
+        secs = f"{ours['seconds']:.0f} s"
+        if smp:
+            row(f"{label}: CPU over {secs}, whole tree", f"{ours['cpu']:.2f} % of one core",
+                "SMPlayer idle, 15 s after start", f"{smp['cpu']:.2f} %",
+                f"{ours['cpu'] / smp['cpu']:.2f}×" if smp["cpu"] > 0 else "")
+            row(f"{label}: context switches per second", f"{ours['switches']:.0f}",
+                "SMPlayer idle", f"{smp['switches']:.0f}",
+                f"{ours['switches'] / smp['switches']:.2f}×" if smp["switches"] > 0 else "")
+        else:
+            row(f"{label}: CPU over {secs}", f"{ours['cpu']:.2f} % of one core")
+            row(f"{label}: context switches per second", f"{ours['switches']:.0f}")
+
+    idle_rows("idle 15 s after start, advert in place", prog.get("idle"))
+    if "flv_error" in prog:
+        row("idle, FLV engine chosen and stopped", f"not measured: {prog['flv_error']}")
+    idle_rows("idle, FLV engine chosen and stopped", prog.get("flv_idle"))
+    if mpv_idle:
+        row("anchor: mpv --idle --force-window, 15 s after start",
+            f"{mpv_idle['cpu']:.2f} % CPU, {mpv_idle['switches']:.0f} switches/s")
 
     play = load_benchmarks(out / "bench_playback.json")
     named = lambda prefix: next((b for n, b in play.items() if n.startswith(prefix)), None)
     ours = named("BM_ActivationToFirstFrame/")
     mpv = named("BM_MpvCommandLine/")
+    running = named("BM_RunningMpvLoadfile/")
+    if ours and running:
+        row("activation → first frame shown, median (min–max)",
+            f"{ours['median_ms']:.0f} ms ({ours['min_ms']:.0f}–{ours['max_ms']:.0f})",
+            "running mpv told loadfile (IPC) → first frame",
+            f"{running['median_ms']:.0f} ms ({running['min_ms']:.0f}–{running['max_ms']:.0f})",
+            f"{ours['median_ms'] / running['median_ms']:.2f}×")
     if ours:
         spread = lambda b: f"{b['median_ms']:.0f} ms ({b['min_ms']:.0f}–{b['max_ms']:.0f})"
         if mpv:
@@ -106,9 +127,12 @@ def main():
             row(f"category walk + fill, {n:,} anchors", f"{ms(b):.1f} ms",
                 "1,000 anchors, per anchor", f"{per_base * 1000:.1f} µs/anchor",
                 f"{per / per_base:.2f}× per anchor")
+        if "longest_ms" in b:
+            row(f"  longest hold of the window's thread, {n:,} anchors",
+                f"{b['longest_ms']:.1f} ms", "goal", "16 ms", f"{b['longest_ms'] / 16:.2f}×")
         fill = cat.get(f"BM_FillFromWalkResult/{n}")
         if fill:
-            row(f"  window-thread part, {n:,} anchors", f"{ms(fill):.1f} ms",
+            row(f"  fill alone (in steps), {n:,} anchors", f"{ms(fill):.1f} ms",
                 "whole walk + fill", f"{ms(b):.1f} ms", f"{ms(fill) / ms(b):.2f}×")
 
     src = load_benchmarks(out / "bench_sources.json")
