@@ -59,8 +59,12 @@ void CatalogueLoader::enumerate(Section section) {
         std::vector<CatalogueEntry> entries;
         entries.reserve(anchors.size());
         for (Anchor& a : anchors) entries.push_back({std::move(a.text), std::move(a.href)});
+        ProgrammeList* list = lists_[static_cast<size_t>(i)];
+        // An earlier enumeration whose fill is still under way ends here,
+        // replaced by this one.
+        if (filling_[static_cast<size_t>(i)]) emit enumerated(section, list->rowCount());
         filling_[static_cast<size_t>(i)] = true;
-        lists_[static_cast<size_t>(i)]->fill(std::move(entries));
+        list->fill(std::move(entries));
     });
 }
 

@@ -31,6 +31,7 @@ void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
 }
 
 void ProgrammeListModel::appendChunk() {
+    chunkTimer_.stop();  // a step run by hand takes the place of the pending one
     if (!isFilling()) return;
     const size_t end = std::min(entries_.size(), shown_ + static_cast<size_t>(kChunkRows));
     beginInsertRows({}, static_cast<int>(shown_), static_cast<int>(end) - 1);

@@ -129,6 +129,8 @@ TEST_F(Search, FoundRowIsScrolledIntoViewAndFocused) {
     QStringList names;
     for (int i = 0; i < 100000; ++i) names << QStringLiteral("节目 %1").arg(i);
     list(Section::HdTv).fill(programmes(names));
+    // A list this long is filled in steps: the search looks once every row is in.
+    ASSERT_TRUE(test::waitUntil([&] { return !list(Section::HdTv).isFilling(); }, 30000));
     ts.dialogs->answerInput(QStringLiteral("节目 99990"));
     ui().按钮5->click();
 

@@ -63,9 +63,11 @@ TEST_F(TransportTest, EachActionReachesOnlyTheActiveEngine) {
          {"wmp put settings.volume=37"},
          {}},
     };
-    ui.快进滑块条->setRange(0, 1000);
     for (const Case& c : cases) {
         activate(c.box);
+        // After the choice: the FLV engine's time shows at once (a stopped
+        // stream of length 0 here), as its timer showed it within a second.
+        ui.快进滑块条->setRange(0, 1000);
         ui.音量滑块条->setValue(50);
         ui.快进滑块条->setValue(0);
         clearCalls();
