@@ -125,9 +125,7 @@ void MainWindow::startUpAfterShow() {
     if (startedAfterShow_) return;
     startUpBeforeShow();
     startedAfterShow_ = true;
-    // The hidden statistics page, the first web view.
-    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
-    ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
+    loadStatisticsPage();
     Startup steps(*this);
     runStartupAfterShow(steps);
     // The players' hosts made by the start-up lie above the design's units;
@@ -135,6 +133,12 @@ void MainWindow::startUpAfterShow() {
     // programme still gets the context menu, full screen and dragging.
     ui_.遮掩标签->raise();
     library_->startUp();
+}
+
+void MainWindow::loadStatisticsPage() {
+    // The hidden statistics page, the first web view.
+    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
+    ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 
 ComponentFactory MainWindow::mediaPlayerFactory() const {

@@ -37,6 +37,8 @@ class MainWindow : public QWidget {
     void startUp();
     void startUpBeforeShow();
     void startUpAfterShow();
+    // The hidden statistics page loaded (part of the start-up after the show).
+    void loadStatisticsPage();
 
     const MainUi& ui() const { return ui_; }
     GlobalState& state() { return state_; }

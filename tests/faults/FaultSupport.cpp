@@ -43,6 +43,7 @@ PlayingWindow::PlayingWindow(const QString& siteBase) {
     state = std::make_unique<GlobalState>(ts.services.components);
     window = std::make_unique<MainWindow>(ts.services, *state);
     window->show();
+    window->loadStatisticsPage();
     Playback& playback = window->playback();
     playback.createFlvControl();
     playback.createP2pHost();

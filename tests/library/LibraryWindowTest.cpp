@@ -260,6 +260,11 @@ class KeysTest : public LibraryWindowTest {
     void SetUp() override {
         fill(Section::HdTv, kHd);
         play(Section::HdTv, 1);
+        // The movie stands at 1:40 of 10:00: the seek bar shows it whenever
+        // the FLV texts are written.
+        answer("flv qbfzsj", "10:00");
+        answer("flv qbfsj", "01:40");
+        answer("flv qbfsjwb", "01:40/10:00");
         ui().快进滑块条->setRange(0, 600);
         ui().快进滑块条->setValue(100);
         showWithFocusOnVideo();
