@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QOpenGLWidget>
 
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
@@ -117,6 +119,18 @@ void MainWindow::startUp() {
 void MainWindow::startUpBeforeShow() {
     if (startedBeforeShow_) return;
     startedBeforeShow_ = true;
+    // The players and the web views that come after the first show draw
+    // through OpenGL. A hidden OpenGL widget made now gives the window an
+    // OpenGL surface from its first show; without it their arrival would make
+    // Qt replace the shown window's native window (a new window id, a flicker).
+    // (Only on a window system's platform; the offscreen one has no OpenGL.)
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QStringLiteral("xcb") || platform.startsWith(QStringLiteral("wayland"))) {
+        auto* surface = new QOpenGLWidget(this);
+        surface->setObjectName(QStringLiteral("openGLSurface"));
+        surface->setGeometry(0, 0, 0, 0);
+        surface->hide();
+    }
     Startup steps(*this);
     runStartupBeforeShow(steps);
 }

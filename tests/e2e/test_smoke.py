@@ -24,6 +24,9 @@ class Smoke(unittest.TestCase):
         self.assertEqual(e2e.window_title(wid), "QUORVI网络电影电视 V1.7")
         self.assertEqual(e2e.window_geometry(wid), (50, 50, 918, 470))
         self.assertTrue(self.server.wait_for("/tongji.html"), self.server.paths)
+        # The players and web views made after the first show keep the window:
+        # the same native window, not one made again.
+        self.assertEqual(player.window_id(), wid)
         e2e.screenshot("main-window", wid)
         self.assertEqual(player.stop(signal.SIGTERM), 0, player.output())
 
