@@ -149,16 +149,19 @@ def process_tree(pid):
 
 
 def tree_counters(pids):
-    """(CPU clock ticks, context switches) of the processes, all their threads."""
-    ticks = switches = 0
+    """CPU clock ticks by process (all its threads, ended ones included) and
+    context switches by thread, of the processes."""
+    ticks, switches = {}, {}
     for p in pids:
         try:
             fields = pathlib.Path(f"/proc/{p}/stat").read_text().rsplit(")", 1)[1].split()
-            ticks += int(fields[11]) + int(fields[12])
+            ticks[p] = int(fields[11]) + int(fields[12])
             for status in pathlib.Path(f"/proc/{p}/task").glob("*/status"):
+                n = 0
                 for line in status.read_text().splitlines():
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        switches += int(line.split()[1])
+                        n += int(line.split()[1])
+                switches[(p, status.parent.name)] = n
         except OSError:
             continue
     return ticks, switches
@@ -166,13 +169,19 @@ def tree_counters(pids):
 
 def idle_load(pid, seconds):
     """CPU (per cent of one core) and context switches per second of the whole
-    process tree over a window, and the window's length."""
-    pids = process_tree(pid)
+    process tree over a window, and the window's length. Counted by process
+    and by thread: what ran between the two readings, for those alive at the
+    second (one born meanwhile counts from zero); a thread or process that
+    ended meanwhile is left out (its counters are gone), so a helper ending
+    never makes the figure fall below zero."""
     hz = os.sysconf("SC_CLK_TCK")
-    t0, (c0, s0) = time.perf_counter(), tree_counters(pids)
+    t0, (c0, s0) = time.perf_counter(), tree_counters(process_tree(pid))
     time.sleep(seconds)
+    pids = process_tree(pid)
     t1, (c1, s1) = time.perf_counter(), tree_counters(pids)
-    return {"cpu": 100.0 * (c1 - c0) / hz / (t1 - t0), "switches": (s1 - s0) / (t1 - t0),
+    cpu = sum(max(0, c - c0.get(p, 0)) for p, c in c1.items())
+    switches = sum(max(0, n - s0.get(t, 0)) for t, n in s1.items())
+    return {"cpu": 100.0 * cpu / hz / (t1 - t0), "switches": switches / (t1 - t0),
             "seconds": t1 - t0, "processes": len(pids)}
 
 
