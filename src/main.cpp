@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <memory>
 
 #include "app/DesktopBus.h"
 #include "app/FirstShow.h"
@@ -50,9 +51,9 @@ int main(int argc, char* argv[]) {
         quorvi::MainWindow window(services, state);
         QObject::connect(&instance, &quorvi::SingleInstance::argumentsReceived, &window,
                          &quorvi::MainWindow::takeArguments);
-        // Media keys, the desktop's media widget and the screen saver, there
-        // before anything plays.
-        quorvi::DesktopBus desktop(window, QDBusConnection::sessionBus());
+        // Media keys, the desktop's media widget and the screen saver: made
+        // with the players, before anything named on the command line plays.
+        std::unique_ptr<quorvi::DesktopBus> desktop;
         // A request to end that came before the event loop (during a box of
         // the start-up, say) ends the program here, through the same clean-up.
         if (!quorvi::terminationRequested()) window.startUpBeforeShow();
@@ -60,9 +61,11 @@ int main(int argc, char* argv[]) {
             window.show();
             // Web views, players and downloads come right after the first
             // picture; the programmes named on the command line then open.
-            quorvi::afterFirstPaint(&window, [&window, arguments] {
+            quorvi::afterFirstPaint(&window, [&window, &desktop, arguments] {
                 if (quorvi::terminationRequested()) return;
                 window.startUpAfterShow();
+                desktop =
+                    std::make_unique<quorvi::DesktopBus>(window, QDBusConnection::sessionBus());
                 for (const QString& a : arguments) window.openArgument(a);
             });
             code = app.exec();
