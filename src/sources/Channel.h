@@ -32,6 +32,11 @@ struct Playlist {
     // Group names in order of first appearance; an empty name stands for the
     // channels without a group.
     QStringList groups;
+    // The header's guides (url-tvg / x-tvg-url; several when comma separated)
+    // and tvg-shift: hours added to the guides' times, may be fractional or
+    // negative.
+    QStringList guideAddresses;
+    double guideShiftHours = 0;
     QString problem;  // a short text for the status label when not a list
 };
 

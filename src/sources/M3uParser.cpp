@@ -82,22 +82,17 @@ struct ExtInf {
     QString tvgId, tvgName, tvgLogo, group, referrer, userAgent;
 };
 
-// "#EXTINF:-1 key="value" key=value,Title, with commas" — attributes up to
-// the first comma outside quotes, the title after it.
-ExtInf parseExtInf(QStringView line) {
-    ExtInf info;
-    QStringView rest = line.mid(8);  // after "#EXTINF:"
+// Attributes `key="value" key=value` up to the first comma outside quotes;
+// `attribute(key, value)` for each. Returns where the title starts after
+// that comma (or the end).
+template <typename Attribute>
+qsizetype scanAttributes(QStringView rest, Attribute attribute) {
     qsizetype i = 0;
     const qsizetype n = rest.size();
-    // The duration.
-    while (i < n && rest[i] != QLatin1Char(',') && !rest[i].isSpace()) ++i;
     while (i < n) {
         while (i < n && rest[i].isSpace()) ++i;
         if (i >= n) break;
-        if (rest[i] == QLatin1Char(',')) {
-            info.title = withoutControls(rest.mid(i + 1).trimmed());
-            return info;
-        }
+        if (rest[i] == QLatin1Char(',')) return i + 1;
         const qsizetype keyStart = i;
         while (i < n && rest[i] != QLatin1Char('=') && rest[i] != QLatin1Char(',') &&
                !rest[i].isSpace())
@@ -124,21 +119,57 @@ ExtInf parseExtInf(QStringView line) {
                 value = rest.mid(start, i - start);
             }
         }
-        if (key.compare(QLatin1StringView("tvg-id"), Qt::CaseInsensitive) == 0)
-            info.tvgId = withoutControls(value);
-        else if (key.compare(QLatin1StringView("tvg-name"), Qt::CaseInsensitive) == 0)
-            info.tvgName = withoutControls(value);
-        else if (key.compare(QLatin1StringView("tvg-logo"), Qt::CaseInsensitive) == 0)
-            info.tvgLogo = withoutControls(value);
-        else if (key.compare(QLatin1StringView("group-title"), Qt::CaseInsensitive) == 0)
-            info.group = withoutControls(value).trimmed();
-        else if (key.compare(QLatin1StringView("http-referrer"), Qt::CaseInsensitive) == 0 ||
-                 key.compare(QLatin1StringView("http-referer"), Qt::CaseInsensitive) == 0)
-            info.referrer = optionValue(value);
-        else if (key.compare(QLatin1StringView("http-user-agent"), Qt::CaseInsensitive) == 0)
-            info.userAgent = optionValue(value);
+        attribute(key, value);
     }
+    return n;
+}
+
+bool isKey(QStringView key, const char* name) {
+    return key.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+}
+
+// "#EXTINF:-1 key="value" key=value,Title, with commas" — attributes up to
+// the first comma outside quotes, the title after it.
+ExtInf parseExtInf(QStringView line) {
+    ExtInf info;
+    QStringView rest = line.mid(8);  // after "#EXTINF:"
+    qsizetype i = 0;
+    // The duration.
+    while (i < rest.size() && rest[i] != QLatin1Char(',') && !rest[i].isSpace()) ++i;
+    rest = rest.mid(i);
+    const qsizetype title = scanAttributes(rest, [&info](QStringView key, QStringView value) {
+        if (isKey(key, "tvg-id"))
+            info.tvgId = withoutControls(value);
+        else if (isKey(key, "tvg-name"))
+            info.tvgName = withoutControls(value);
+        else if (isKey(key, "tvg-logo"))
+            info.tvgLogo = withoutControls(value);
+        else if (isKey(key, "group-title"))
+            info.group = withoutControls(value).trimmed();
+        else if (isKey(key, "http-referrer") || isKey(key, "http-referer"))
+            info.referrer = optionValue(value);
+        else if (isKey(key, "http-user-agent"))
+            info.userAgent = optionValue(value);
+    });
+    if (title < rest.size()) info.title = withoutControls(rest.mid(title).trimmed());
     return info;
+}
+
+// "#EXTM3U url-tvg="a,b" tvg-shift=+8": the list's guides and their shift.
+void parseHeader(QStringView line, const QUrl& base, Playlist& out) {
+    scanAttributes(line.mid(7), [&](QStringView key, QStringView value) {
+        if (isKey(key, "url-tvg") || isKey(key, "x-tvg-url")) {
+            for (QStringView part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QString address = resolvedLink(withoutControls(part).trimmed(), base);
+                if (!address.isEmpty() && !out.guideAddresses.contains(address))
+                    out.guideAddresses.append(address);
+            }
+        } else if (isKey(key, "tvg-shift")) {
+            bool ok = false;
+            const double hours = value.trimmed().toDouble(&ok);
+            if (ok && hours >= -24 && hours <= 24) out.guideShiftHours = hours;
+        }
+    });
 }
 
 QString nameFromLink(const QString& link) {
@@ -198,6 +229,7 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
     std::optional<ExtInf> pending;
     QString optReferrer, optUserAgent, extGroup;
     QSet<QString> seenGroups;
+    bool headerSeen = false;
     qsizetype pos = 0;
     const qsizetype size = text.size();
     while (pos < size) {
@@ -207,7 +239,10 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
         pos = end + 1;
         if (line.isEmpty()) continue;
         if (line.startsWith(QLatin1Char('#'))) {
-            if (startsWithTag(line, QLatin1StringView("#EXTINF:"))) {
+            if (!headerSeen && startsWithTag(line, QLatin1StringView("#EXTM3U"))) {
+                headerSeen = true;
+                parseHeader(line, base, out);
+            } else if (startsWithTag(line, QLatin1StringView("#EXTINF:"))) {
                 pending = parseExtInf(line);
             } else if (startsWithTag(line, QLatin1StringView("#EXTVLCOPT:"))) {
                 const QStringView opt = line.mid(11).trimmed();

@@ -97,6 +97,41 @@ TEST(M3uParser, KeepsAttributesAndGroupsInFirstAppearanceOrder) {
     EXPECT_EQ(p.groups, (QStringList{"体育", "新闻", ""}));
 }
 
+TEST(M3uParser, HeaderGuidesAndShift) {
+    const struct {
+        const char* what;
+        QByteArray header;
+        QStringList guides;
+        double shift;
+    } cases[] = {
+        {"no attributes", "#EXTM3U", {}, 0},
+        {"url-tvg", "#EXTM3U url-tvg=\"http://g/e.xml.gz\"", {"http://g/e.xml.gz"}, 0},
+        {"x-tvg-url, several, spaces, a relative one",
+         "#EXTM3U x-tvg-url=\"http://g/a.xml, guide.xml.xz ,,\"",
+         {"http://g/a.xml", "http://127.0.0.1:8080/iptv/guide.xml.xz"},
+         0},
+        {"both names, duplicates once, shift unquoted",
+         "#EXTM3U url-tvg=\"http://g/a.xml\" x-tvg-url=\"http://g/a.xml,http://g/b.xml\" "
+         "tvg-shift=+8",
+         {"http://g/a.xml", "http://g/b.xml"},
+         8},
+        {"fractional negative shift", "#EXTM3U tvg-shift=\"-1.5\"", {}, -1.5},
+        {"shift that is not a number or too large", "#EXTM3U tvg-shift=abc TVG-SHIFT=99", {}, 0},
+        {"upper-case names",
+         "#EXTM3U URL-TVG=\"http://g/u.xml\" Tvg-Shift=\"2\"",
+         {"http://g/u.xml"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Playlist p = parseM3u(c.header + "\n#EXTINF:-1,A\nhttp://x/a\n", kBase);
+        ASSERT_EQ(p.kind, PlaylistKind::Channels);
+        EXPECT_EQ(p.guideAddresses, c.guides);
+        EXPECT_DOUBLE_EQ(p.guideShiftHours, c.shift);
+        EXPECT_EQ(p.channels.size(), 1u);
+    }
+}
+
 TEST(M3uParser, PerChannelOptionsApplyToTheNextEntryOnly) {
     const Playlist p = parseM3u(
         "#EXTM3U\n#EXTINF:-1,Locked\n#EXTVLCOPT:http-referrer=http://site/page\n"
