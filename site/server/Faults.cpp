@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Body.h"
+#include "IptvGuide.h"
 #include "Pacing.h"
 #include "SiteFile.h"
 #include "SitePaths.h"
@@ -55,6 +56,13 @@ Target targetOf(const std::string& root, const std::string& rest, const httplib:
         t.body = std::make_shared<Body>();
         t.body->addBytes(samplePage());
         t.type = "text/html; charset=UTF-8";
+        t.found = true;
+        return t;
+    }
+    if (rest == "/iptv/guide.xml.gz") {
+        t.body = std::make_shared<Body>();
+        t.body->addBytes(iptvGuideGz(std::time(nullptr)));
+        t.type = "application/gzip";
         t.found = true;
         return t;
     }

@@ -28,7 +28,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 std::string iptvIndex(const std::string& site) {
-    std::string out = "#EXTM3U x-tvg-url=\"{SITE}/iptv/guide.xml\"\n";
+    std::string out = "#EXTM3U url-tvg=\"{SITE}/iptv/guide.xml.gz\"\n";
     for (const Entry& e : kEntries) {
         const std::string channel = std::string(e.id).substr(0, std::string(e.id).find('.'));
         out += "#EXTINF:-1 tvg-id=\"" + std::string(e.id) + "\" tvg-name=\"" + e.name +

@@ -6,6 +6,7 @@
 #include "Faults.h"
 #include "FlvSeek.h"
 #include "Iptv.h"
+#include "IptvGuide.h"
 #include "LiveChannel.h"
 #include "SiteFile.h"
 #include "SitePaths.h"
@@ -140,6 +141,10 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         res.set_content(iptvBig(site, entries), playlist);
         return 200;
     }
+    if (answerIptvGuide(req.path,
+                        req.has_param("programmes") ? req.get_param_value("programmes") : "",
+                        std::time(nullptr), res))
+        return res.status;
     const std::string logo = "/iptv/logo/";
     if (startsWith(req.path, logo) && endsWith(req.path, ".svg")) {
         const std::string channel = req.path.substr(logo.size(), req.path.size() - logo.size() - 4);

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtConcurrent>
 #include <cmath>
 
 #include "guide/DecompressingDevice.h"
+#include "guide/GuideDownload.h"
 #include "guide/GuideStore.h"
 #include "guide/XmltvTime.h"
 
@@ -211,7 +213,7 @@ class Import {
 
 GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& request,
                               GuideStore& store) {
-    if (!store.isOpen() || store.beginImport(request.file) == 0)
+    if (!store.isOpen() || store.beginImport(request.source) == 0)
         return {0, 0, false, QStringLiteral("节目指南无法保存。")};
     DecompressingDevice text(&device, request.maxBytes);
     QXmlStreamReader xml(&text);
@@ -234,12 +236,41 @@ GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& reque
 
 QFuture<GuideImportResult> importGuideInBackground(GuideImportRequest request) {
     return QtConcurrent::run([request = std::move(request)]() {
-        QFile file(request.file);
-        if (!file.open(QIODevice::ReadOnly))
-            return GuideImportResult{0, 0, false, QStringLiteral("无法打开节目指南。")};
-        // The connection belongs to this thread and ends with it.
-        GuideStore store(request.databasePath);
-        return importGuide(file, request, store);
+        const QUrl url(request.source);
+        const QString scheme = url.scheme().toLower();
+        const bool remote = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+        DownloadedGuide download;
+        if (remote) {
+            download = downloadGuide(
+                url,
+                request.downloadFolder.isEmpty() ? guideDownloadFolder() : request.downloadFolder,
+                request.maxBytes, request.cancel);
+            if (download.file.isEmpty()) return GuideImportResult{0, 0, false, download.problem};
+        }
+        const QString path = remote              ? download.file
+                             : url.isLocalFile() ? url.toLocalFile()
+                                                 : request.source;
+        GuideImportResult result;
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                result.problem = QStringLiteral("无法打开节目指南。");
+            } else {
+                // The connection belongs to this thread and ends with it.
+                GuideStore store(request.databasePath);
+                result = importGuide(file, request, store);
+            }
+        }
+        if (remote) {
+            QFile::remove(download.file);
+            // A transfer cut where the text happens to look whole.
+            if (!download.ok() && result.complete) {
+                result.complete = false;
+                result.problem =
+                    QStringLiteral("节目指南下载中断，已保留读到的 %1 个节目。").arg(result.stored);
+            }
+        }
+        return result;
     });
 }
 

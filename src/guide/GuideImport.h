@@ -24,11 +24,14 @@ QString guideKey(const Channel& channel);
 QString normalisedChannelName(const QString& name);
 
 struct GuideImportRequest {
-    QString file;                   // a local guide: XML, .gz or .xz (found by content)
+    // The guide: an http/https address (downloaded to `downloadFolder` first),
+    // a file:// URL or a local path. XML, gzip or xz, found by content.
+    QString source;
     std::vector<Channel> channels;  // the channels of the user's lists wanted
     double shiftHours = 0;          // tvg-shift plus the user's own, in hours
     qint64 maxBytes = kMaxGuideBytes;
-    QString databasePath;  // empty: GuideStore::defaultPath()
+    QString databasePath;    // empty: GuideStore::defaultPath()
+    QString downloadFolder;  // empty: guideDownloadFolder()
     std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
@@ -45,7 +48,8 @@ struct GuideImportResult {
 GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& request,
                               GuideStore& store);
 
-// The same on a worker thread with its own connection to the guide file.
+// The same on a worker thread with its own connection to the guide file; a
+// guide from the network is downloaded first (and its copy removed after).
 QFuture<GuideImportResult> importGuideInBackground(GuideImportRequest request);
 
 }  // namespace quorvi

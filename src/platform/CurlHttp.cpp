@@ -52,19 +52,12 @@ QByteArray CurlHttp::fetch(const QString& url, HttpTimeouts timeouts, bool* ok) 
     CURL* curl = curl_easy_init();
     if (!curl) return {};
     QByteArray body;
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    setCommonCurlOptions(curl, address, static_cast<long>(timeouts.connectMs),
+                         static_cast<long>(timeouts.totalMs));
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connectMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.totalMs));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     // A declared length over the bound is refused before anything is read.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "QUORVI/1.7");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     const CURLcode rc = curl_easy_perform(curl);

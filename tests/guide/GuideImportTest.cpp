@@ -212,7 +212,7 @@ class GuideImport : public ::testing::TestWithParam<ImportCase> {
         file.write(bytes);
         file.close();
         GuideImportRequest request;
-        request.file = file.fileName();
+        request.source = file.fileName();
         request.channels = kChannels;
         request.shiftHours = shift;
         request.maxBytes = maxBytes;
