@@ -52,8 +52,13 @@ int main(int argc, char* argv[]) {
         QObject::connect(&instance, &quorvi::SingleInstance::argumentsReceived, &window,
                          &quorvi::MainWindow::takeArguments);
         // Media keys, the desktop's media widget and the screen saver: made
-        // with the players, before anything named on the command line plays.
+        // with the players (after the first picture, or earlier when a later
+        // start hands its arguments over first), before anything named on a
+        // command line plays.
         std::unique_ptr<quorvi::DesktopBus> desktop;
+        QObject::connect(&window, &quorvi::MainWindow::startedUp, &window, [&window, &desktop] {
+            desktop = std::make_unique<quorvi::DesktopBus>(window, QDBusConnection::sessionBus());
+        });
         // A request to end that came before the event loop (during a box of
         // the start-up, say) ends the program here, through the same clean-up.
         if (!quorvi::terminationRequested()) window.startUpBeforeShow();
@@ -61,11 +66,9 @@ int main(int argc, char* argv[]) {
             window.show();
             // Web views, players and downloads come right after the first
             // picture; the programmes named on the command line then open.
-            quorvi::afterFirstPaint(&window, [&window, &desktop, arguments] {
+            quorvi::afterFirstPaint(&window, [&window, arguments] {
                 if (quorvi::terminationRequested()) return;
                 window.startUpAfterShow();
-                desktop =
-                    std::make_unique<quorvi::DesktopBus>(window, QDBusConnection::sessionBus());
                 for (const QString& a : arguments) window.openArgument(a);
             });
             code = app.exec();

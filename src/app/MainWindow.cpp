@@ -147,6 +147,7 @@ void MainWindow::startUpAfterShow() {
     // programme still gets the context menu, full screen and dragging.
     ui_.遮掩标签->raise();
     library_->startUp();
+    emit startedUp();
 }
 
 void MainWindow::loadStatisticsPage() {

@@ -73,6 +73,8 @@ class MainWindow : public QWidget {
     void takeArguments(const QStringList& arguments);
 
   signals:
+    // The players, web views and downloads of the start-up are made (once).
+    void startedUp();
     // PlayerWindow was given an address to play.
     void playerWindowPlaying(quorvi::PlayerWindow* window);
 

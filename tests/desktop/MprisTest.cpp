@@ -125,6 +125,25 @@ TEST_F(MprisTest, RootInterfaceRaisesAndQuits) {
               QDBusMessage::ErrorMessage);
 }
 
+// A later start that hands its arguments over before the first picture: the
+// players are made then, and the desktop bus with them (as the program
+// wires it), so the programme it names is followed from its first moment.
+TEST_F(MprisTest, HandOverBeforeTheFirstPictureIsFollowed) {
+    client.reset();
+    desktop.reset();
+    window.reset();
+    window = std::make_unique<MainWindow>(ts.services, *state);
+    QObject::connect(window.get(), &MainWindow::startedUp, window.get(), [this] {
+        desktop = std::make_unique<DesktopBus>(*window, bus_->connect(QStringLiteral("app2")));
+    });
+    window->startUpBeforeShow();
+    client = std::make_unique<MprisClient>(bus_->connect(QStringLiteral("client2")));
+    window->takeArguments({site_->url("/live/news.ts")});
+    ASSERT_TRUE(desktop && desktop->registered());
+    EXPECT_TRUE(client->announced("PlaybackStatus", "Playing"));
+    EXPECT_EQ(title(), QStringLiteral("news.ts"));
+}
+
 // The FLV movie takes "play" as a toggle: Play on a playing programme and
 // Pause on a paused one must leave it as it is.
 TEST_F(MprisTest, HdProgrammeThroughTheFlvEngine) {
