@@ -152,20 +152,24 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
     struct Made {
         std::shared_ptr<std::vector<CatalogueEntry>> entries;
         std::shared_ptr<std::vector<QVariantMap>> options;
+        std::shared_ptr<std::vector<Channel>> channels;
         int playable = 0;
     };
     runInBackground(
         converter_, this,
         [playlist, group] {
             Made made{std::make_shared<std::vector<CatalogueEntry>>(),
-                      std::make_shared<std::vector<QVariantMap>>(), 0};
+                      std::make_shared<std::vector<QVariantMap>>(),
+                      std::make_shared<std::vector<Channel>>(), 0};
             const bool all = playlist->groups.size() <= 1 && playlist->groups.value(0) == group;
             made.entries->reserve(all ? playlist->channels.size() : 0);
             made.options->reserve(all ? playlist->channels.size() : 0);
+            made.channels->reserve(all ? playlist->channels.size() : 0);
             for (const Channel& c : playlist->channels) {
                 if (!all && c.group != group) continue;
                 made.entries->push_back({c.name, c.link});
                 made.options->push_back(loadOptionsFor(c));
+                made.channels->push_back(c);
                 if (isNetworkMediaLink(c.link)) ++made.playable;
             }
             return made;
@@ -175,6 +179,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
             const int rows = static_cast<int>(made.entries->size());
             catalogue_.fillProgrammes(Section::StreamTv, std::move(*made.entries),
                                       std::move(*made.options));
+            shown_ = std::move(*made.channels);
             if (!status.isEmpty())
                 setStatus(status);
             else if (made.playable == 0)

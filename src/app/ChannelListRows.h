@@ -62,6 +62,10 @@ class ChannelListRows : public QObject {
     // "删除频道列表" on a row of ours, after a question.
     void remove(const QListWidgetItem* item);
 
+    // The channels of the last fill from a channel list, by row of the
+    // programme list (what it shows until another fill).
+    const std::vector<Channel>& shownChannels() const { return shown_; }
+
     // Status texts of the last list operation (also shown in the status label).
     QString lastStatus() const { return lastStatus_; }
 
@@ -85,6 +89,7 @@ class ChannelListRows : public QObject {
     QThreadPool converter_;
     quint64 fills_ = 0;
     QString lastStatus_;
+    std::vector<Channel> shown_;
 };
 
 }  // namespace quorvi

@@ -8,6 +8,7 @@
 #include "app/CatalogueUnits.h"
 #include "app/ChannelListRows.h"
 #include "app/LibraryFeatures.h"
+#include "app/NowPlayingColumn.h"
 #include "app/PlaybackUnitsFromUi.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
@@ -99,10 +100,19 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
         *channelLists_, *catalogue_, *services_.dialogs);
+    nowPlaying_ =
+        std::make_unique<NowPlayingColumn>(catalogue_->programmeList(Section::StreamTv), clock());
+    connect(channelListRows_.get(), &ChannelListRows::channelsShown, this,
+            [this] { nowPlaying_->show(channelListRows_->shownChannels()); });
     menu.on(MenuCommand::AddChannelList, [this] {
         sections_->press(Section::StreamTv);
         channelListRows_->addFromUser();
     });
+}
+
+Clock& MainWindow::clock() const {
+    static SystemClock system;
+    return services_.clock ? *services_.clock : system;
 }
 
 MainWindow::~MainWindow() {

@@ -22,6 +22,7 @@ class SectionButtons;
 class ShutdownController;
 class GifRecorderTool;
 class LibraryFeatures;
+class NowPlayingColumn;
 class WindowShell;
 
 // The main window: builds its design, hands each feature controller the units
@@ -64,6 +65,8 @@ class MainWindow : public QWidget {
     // The user's channel lists and their rows in the stream section.
     ChannelLists& channelLists() { return *channelLists_; }
     ChannelListRows& channelListRows() { return *channelListRows_; }
+    // The column "正在播出" of a channel list's programmes.
+    NowPlayingColumn& nowPlaying() { return *nowPlaying_; }
 
     // A command-line argument: a channel list (address, file or file:// URL)
     // is added and shown; a media file plays as "打开本地文件" plays it; a
@@ -81,6 +84,7 @@ class MainWindow : public QWidget {
   private:
     class Startup;
     ComponentFactory mediaPlayerFactory() const;
+    Clock& clock() const;
 
     Services& services_;
     GlobalState& state_;
@@ -96,6 +100,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<LibraryFeatures> library_;
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
+    std::unique_ptr<NowPlayingColumn> nowPlaying_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedBeforeShow_ = false;

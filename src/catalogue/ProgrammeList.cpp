@@ -46,6 +46,14 @@ void ProgrammeList::fill(std::vector<CatalogueEntry> entries,
     if (!model_->isFilling()) emit filled();
 }
 
+void ProgrammeList::setExtraColumn(const QString& title, int width, std::vector<QString> texts,
+                                   std::vector<QString> statusNames) {
+    const bool added = !model_->hasExtraColumn();
+    model_->setExtraColumn(title, std::move(texts), std::move(statusNames));
+    if (added && model_->hasExtraColumn())
+        view_->header()->resizeSection(ProgrammeListModel::ExtraColumn, width);
+}
+
 bool ProgrammeList::isShown() const {
     return !view_->isHidden();
 }

@@ -24,6 +24,10 @@ class ProgrammeList : public QObject {
     // when every row is in.
     void fill(std::vector<CatalogueEntry> entries, std::vector<QVariantMap> loadOptions = {});
     bool isFilling() const { return model_->isFilling(); }
+    // Adds or renews the extra column after the link (see
+    // ProgrammeListModel::setExtraColumn); it is `width` pixels wide when added.
+    void setExtraColumn(const QString& title, int width, std::vector<QString> texts,
+                        std::vector<QString> statusNames);
 
     QTreeView* view() const { return view_; }
     const ProgrammeListModel& model() const { return *model_; }

@@ -22,6 +22,10 @@ void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
     loadOptions_ = std::move(loadOptions);
     shown_ = std::min(entries_.size(), static_cast<size_t>(kChunkRows));
     hasColumns_ = true;
+    hasExtra_ = false;
+    extraTitle_.clear();
+    extraTexts_.clear();
+    statusNames_.clear();
     endResetModel();
     if (isFilling()) {
         chunkTimer_.start();
@@ -44,12 +48,35 @@ void ProgrammeListModel::appendChunk() {
     emit filled();
 }
 
+void ProgrammeListModel::setExtraColumn(const QString& title, std::vector<QString> texts,
+                                        std::vector<QString> statusNames) {
+    if (!hasColumns_) return;
+    if (!hasExtra_) {
+        beginInsertColumns({}, ExtraColumn, ExtraColumn);
+        hasExtra_ = true;
+        extraTitle_ = title;
+        extraTexts_ = std::move(texts);
+        statusNames_ = std::move(statusNames);
+        endInsertColumns();
+        return;
+    }
+    extraTexts_ = std::move(texts);
+    statusNames_ = std::move(statusNames);
+    if (extraTitle_ != title) {
+        extraTitle_ = title;
+        emit headerDataChanged(Qt::Horizontal, ExtraColumn, ExtraColumn);
+    }
+    if (shown_ > 0)
+        emit dataChanged(index(0, NameColumn), index(static_cast<int>(shown_) - 1, ExtraColumn));
+}
+
 int ProgrammeListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_);
 }
 
 int ProgrammeListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || !hasColumns_ ? 0 : ColumnCount;
+    if (parent.isValid() || !hasColumns_) return 0;
+    return hasExtra_ ? ColumnCount + 1 : ColumnCount;
 }
 
 QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
@@ -61,6 +88,12 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
             return {};
         return loadOptions_[static_cast<size_t>(row)];
     }
+    if (role == kStatusNameRole) {
+        if (index.column() != NameColumn) return {};
+        const size_t row = static_cast<size_t>(index.row());
+        if (row < statusNames_.size() && !statusNames_[row].isEmpty()) return statusNames_[row];
+        return text(index.row(), NameColumn);
+    }
     if (role != Qt::DisplayRole) return {};
     return text(index.row(), index.column());
 }
@@ -68,6 +101,7 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
 QVariant ProgrammeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     if (section == NameColumn) return QStringLiteral("节目列表");
+    if (section == ExtraColumn && hasExtra_) return extraTitle_;
     if (section == OrdinalColumn || section == LinkColumn) return QString();
     return {};
 }
@@ -82,6 +116,10 @@ QString ProgrammeListModel::text(int row, int column) const {
             return e.name;
         case LinkColumn:
             return e.link;
+        case ExtraColumn: {
+            const size_t r = static_cast<size_t>(row);
+            return hasExtra_ && r < extraTexts_.size() ? extraTexts_[r] : QString();
+        }
         default:
             return {};
     }

@@ -27,6 +27,9 @@ class ProgrammeListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     enum Column { OrdinalColumn = 0, NameColumn = 1, LinkColumn = 2, ColumnCount = 3 };
+    // The column a feature of the window may add after the link (a channel's
+    // current programme); a fill removes it.
+    static constexpr int ExtraColumn = ColumnCount;
     // Rows per step: a step of a long fill keeps the window's thread busy for
     // a few milliseconds, the view's relayout included.
     static constexpr int kChunkRows = 4000;
@@ -47,6 +50,13 @@ class ProgrammeListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Adds (or renews) the extra column: its title, its texts by row and the
+    // names the status texts show by row (kStatusNameRole; an empty one: the
+    // row's name). Rows beyond the vectors have empty texts.
+    void setExtraColumn(const QString& title, std::vector<QString> texts,
+                        std::vector<QString> statusNames);
+    bool hasExtraColumn() const { return hasExtra_; }
+
     // Cell text by 0-based row and column; empty outside the rows shown.
     QString text(int row, int column) const;
     // Every programme of the last fill, also those not appended yet.
@@ -66,6 +76,10 @@ class ProgrammeListModel : public QAbstractTableModel {
     std::vector<QVariantMap> loadOptions_;
     size_t shown_ = 0;  // rows the views know of: entries_[0, shown_)
     bool hasColumns_ = false;
+    bool hasExtra_ = false;
+    QString extraTitle_;
+    std::vector<QString> extraTexts_;
+    std::vector<QString> statusNames_;
     QTimer chunkTimer_;
 };
 

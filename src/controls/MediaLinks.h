@@ -23,6 +23,10 @@ bool isP2pFilmLink(const QString& address);
 // player options of that programme's load (a QVariantMap: "referrer",
 // "user-agent"), as a channel list sets them per channel.
 inline constexpr int kLoadOptionsRole = Qt::UserRole + 1;
+// The item-data role under which a programme list's name column gives the
+// name the media player's status texts show (a channel's name with its
+// current programme); the name itself when the list sets none.
+inline constexpr int kStatusNameRole = Qt::UserRole + 2;
 
 // An absolute path of an existing regular file, as the open-file dialog gives
 // it (not a URL).

@@ -20,6 +20,15 @@ QString currentProgrammeText(const QTreeView* list, int column) {
     return list->model()->index(current.row(), column).data().toString();
 }
 
+QString currentStatusName(const QTreeView* list) {
+    if (!list || !list->model()) return {};
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid()) return {};
+    const QVariant name = list->model()->index(current.row(), 1).data(kStatusNameRole);
+    return (name.isValid() ? name.toString() : currentProgrammeText(list, 1))
+        .left(kShownNameLength);
+}
+
 QVariantMap currentLoadOptions(const QTreeView* list) {
     if (!list || !list->model()) return {};
     const QModelIndex current = list->currentIndex();

@@ -24,6 +24,9 @@ constexpr qsizetype kShownNameLength = 256;
 inline QString currentProgrammeName(const QTreeView* list) {
     return currentProgrammeText(list, 1).left(kShownNameLength);
 }
+// The name the media player's status texts show for the current row: the
+// list's status name (kStatusNameRole), else its name.
+QString currentStatusName(const QTreeView* list);
 // The player options of the current row's load (kLoadOptionsRole); empty
 // when none.
 QVariantMap currentLoadOptions(const QTreeView* list);

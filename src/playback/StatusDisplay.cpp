@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "controls/MediaLinks.h"
 #include "playback/FlvPlayer.h"
 #include "playback/MediaPlayer.h"
 #include "playback/ProgrammeActivation.h"
@@ -35,6 +36,11 @@ StatusDisplay::StatusDisplay(const PlaybackUnits& units, FlvPlayer& flv, MediaPl
     connect(units_.状态标签, &QLineEdit::textChanged, this, written);
     connect(units_.时间标签, &QLineEdit::textChanged, this, written);
     watchHdList();
+    if (units_.节目列表框流媒体 && units_.节目列表框流媒体->model())
+        connect(units_.节目列表框流媒体->model(), &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (roles.isEmpty() || roles.contains(kStatusNameRole)) mediaNamesChanged();
+                });
     // Nothing for the FLV timers to do until the FLV engine is chosen.
     units_.当前播放状态->stop();
     units_.实时时钟->stop();
@@ -117,8 +123,16 @@ void StatusDisplay::prepareMediaPlayer() {
 }
 
 void StatusDisplay::writeMediaStatus(const QString& text) {
-    writeAndShow(units_.状态标签,
-                 QStringLiteral(" ") + text + currentProgrammeName(units_.节目列表框流媒体));
+    mediaState_ = text;
+    mediaWritten_ = QStringLiteral(" ") + text + currentStatusName(units_.节目列表框流媒体);
+    writeAndShow(units_.状态标签, mediaWritten_);
+}
+
+void StatusDisplay::mediaNamesChanged() {
+    if (mediaWritten_.isEmpty() || units_.状态标签->text() != mediaWritten_) return;
+    const QString text =
+        QStringLiteral(" ") + mediaState_ + currentStatusName(units_.节目列表框流媒体);
+    if (text != mediaWritten_) writeMediaStatus(mediaState_);
 }
 
 void StatusDisplay::onOpenState(int state) {

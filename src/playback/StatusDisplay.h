@@ -49,6 +49,9 @@ class StatusDisplay : public QObject {
 
   private:
     void writeMediaStatus(const QString& text);
+    // The stream list's status names changed (a channel's programme ended):
+    // a status text of the media player still on show gets the new name.
+    void mediaNamesChanged();
     // Writes the FLV state text and starts or stops the FLV timers by the state.
     void refreshFlv();
     // Follows the HD list's current row and rows (its model may be replaced).
@@ -60,6 +63,9 @@ class StatusDisplay : public QObject {
     QPointer<QObject> watchedModel_;
     QPointer<QObject> watchedSelection_;
     bool refreshing_ = false;
+    // The media player's last status text: its state part and all of it.
+    QString mediaState_;
+    QString mediaWritten_;
 };
 
 }  // namespace quorvi
