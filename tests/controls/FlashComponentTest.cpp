@@ -119,6 +119,33 @@ TEST(FlashComponentTest, TheStoredMoviesSettingsReachItsPlayer) {
         << property("scale").toStdString();
 }
 
+// libmpv tells the cache's state once more as it lets an ended file go, at
+// times after the end itself: the ended stream stays stopped (it showed
+// "正在播放" for good) until it is opened again.
+TEST(FlashComponentTest, AnEndedStreamStaysStoppedWhateverLibmpvTellsAfterTheEnd) {
+    auto core = std::make_shared<MpvCore>();
+    ASSERT_TRUE(core->isValid());
+    MpvFlvBackend backend(core);
+    FlvMovie movie(backend);
+    backend.setListener(&movie);
+    movie.setVariable("flvurl", "http://127.0.0.1:9/a.flv");
+    emit core->pausedForCacheChanged(false);
+    movie.onDuration(10);
+    movie.onTime(10);
+    EXPECT_EQ(movie.state(), "1");
+    emit core->fileEnded(MpvCore::EndReason::Eof, 0);
+    EXPECT_EQ(movie.state(), "0");
+    emit core->pausedForCacheChanged(false);
+    emit core->playbackRestarted();
+    EXPECT_EQ(movie.state(), "0");
+    // Played again: its events count once more.
+    movie.setVariable("playkz", "play");
+    emit core->pausedForCacheChanged(true);
+    EXPECT_EQ(movie.state(), "1");
+    EXPECT_EQ(movie.callFunction("<invoke name=\"flvbfzt\" returntype=\"xml\"></invoke>"),
+              QStringLiteral("<string>NetStream.Buffer.Empty</string>"));
+}
+
 TEST(FlashComponentTest, InterfaceIsEmptyOnceTheStageIsGone) {
     Fixture f;
     f.control.dispatch->put("Movie", f.write("m", kMovie));

@@ -14,9 +14,11 @@ MpvFlvBackend::MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent)
     : QObject(parent), core_(std::move(core)) {
     MpvCore* c = core_.get();
     connect(c, &MpvCore::fileLoaded, this, [this] { status("NetStream.Play.Start"); });
-    connect(c, &MpvCore::playbackRestarted, this, [this] { status("NetStream.Buffer.Full"); });
+    connect(c, &MpvCore::playbackRestarted, this, [this] {
+        if (!streamEnded_) status("NetStream.Buffer.Full");
+    });
     connect(c, &MpvCore::pausedForCacheChanged, this, [this](bool waiting) {
-        status(waiting ? "NetStream.Buffer.Empty" : "NetStream.Buffer.Full");
+        if (!streamEnded_) status(waiting ? "NetStream.Buffer.Empty" : "NetStream.Buffer.Full");
     });
     connect(c, &MpvCore::seekStarted, this, [this] { status("NetStream.Seek.Notify"); });
     connect(c, &MpvCore::timePosChanged, this, [this](double s) {
@@ -27,6 +29,8 @@ MpvFlvBackend::MpvFlvBackend(std::shared_ptr<MpvCore> core, QObject* parent)
     });
     connect(c, &MpvCore::cacheChanged, this, [this] { reportBytes(); });
     connect(c, &MpvCore::fileEnded, this, [this](MpvCore::EndReason reason, int) {
+        if (reason == MpvCore::EndReason::Eof || reason == MpvCore::EndReason::Error)
+            streamEnded_ = true;
         if (reason == MpvCore::EndReason::Eof) {
             // A stream that played to its end stands at its full length. Its
             // buffer is flushed only now, when playback has used up the data:
@@ -57,6 +61,7 @@ void MpvFlvBackend::reportBytes() {
 
 void MpvFlvBackend::open(const QString& link) {
     streamOpen_ = true;
+    streamEnded_ = false;
     if (!isNetworkMediaLink(link)) {
         // Only network streams are played; anything else is a stream that is not there.
         core_->stop();

@@ -35,6 +35,10 @@ class MpvFlvBackend : public QObject, public FlvStreamBackend {
     // Between close() and the next open() the stopped stream reports nothing:
     // libmpv may still deliver its last cache or restart events.
     bool streamOpen_ = false;
+    // From the end of a stream to the next open(): libmpv tells the cache's
+    // state once more as it lets the ended file go, which is no news of a
+    // stream that plays.
+    bool streamEnded_ = false;
 };
 
 // The stage of a movie: its picture surface and its stream, on one libmpv core.
