@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSignalBlocker>
 
+#include "app/GuideSettingDialog.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
 #include "controls/MediaLinks.h"
@@ -112,6 +113,7 @@ bool ChannelListRows::refresh(Section, const QListWidgetItem* item) {
     const int list = lists_.indexOf(item->data(kListRole).toString());
     if (list < 0) return true;
     setStatus(QStringLiteral("正在刷新频道列表…"));
+    emit listRefreshing(lists_.lists()[list].address);
     const QString group = item->data(kGroupRole).toString();
     lists_.load(list, [this, group](const ListLoad& load) {
         show(lists_.indexOf(load.address), group, &load);
@@ -261,15 +263,43 @@ void ChannelListRows::contextMenu(const QPoint& pos) {
     QListWidgetItem* item = box->itemAt(pos);
     if (!owns(item)) return;
     QMenu menu(box);
+    QAction* guide = menu.addAction(QStringLiteral("设置节目指南…"));
     QAction* remove = menu.addAction(QStringLiteral("删除频道列表"));
     // The row may be gone when the menu closes (the lists changed meanwhile).
     const QString address = item->data(kListRole).toString();
-    if (menu.exec(box->viewport()->mapToGlobal(pos)) != remove) return;
+    QAction* chosen = menu.exec(box->viewport()->mapToGlobal(pos));
+    if (chosen == guide) {
+        setGuide(address);
+        return;
+    }
+    if (chosen != remove) return;
     for (int i = 0; i < box->count(); ++i)
         if (owns(box->item(i)) && box->item(i)->data(kListRole).toString() == address) {
             this->remove(box->item(i));
             return;
         }
+}
+
+}  // namespace quorvi
+
+namespace quorvi {
+
+void ChannelListRows::setGuide(const QString& address) {
+    const int list = lists_.indexOf(address);
+    if (list < 0) return;
+    const ChannelListInfo info = lists_.lists()[list];
+    const auto playlist = lists_.playlist(list);
+    GuideSettingDialog dialog(info.name, playlist ? playlist->guideAddresses : QStringList{},
+                              {info.guideAddresses, info.guideOffsetHours}, dialogs_,
+                              units_.window);
+    dialogs_.runWindow(dialog);
+    if (dialog.result() != QDialog::Accepted) return;
+    const int now = lists_.indexOf(address);  // the lists may have changed meanwhile
+    if (now < 0) return;
+    lists_.setGuide(now, dialog.setting().addresses, dialog.setting().offsetHours);
+    setStatus(dialog.setting().addresses.isEmpty()
+                  ? QStringLiteral("已清除频道列表“%1”的节目指南设置").arg(info.name)
+                  : QStringLiteral("已设置频道列表“%1”的节目指南").arg(info.name));
 }
 
 }  // namespace quorvi

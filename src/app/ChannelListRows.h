@@ -59,6 +59,8 @@ class ChannelListRows : public QObject {
     // chosen and its channels listed. `notAList` is called instead when the
     // address read well but is not a channel list (a stream, a media file).
     void addAndShow(const QUrl& address, std::function<void()> notAList = {});
+    // "设置节目指南…" on a row of ours: the list's own guides and offset.
+    void setGuide(const QString& address);
     // "删除频道列表" on a row of ours, after a question.
     void remove(const QListWidgetItem* item);
 
@@ -72,6 +74,8 @@ class ChannelListRows : public QObject {
   signals:
     // The programme list was filled from a channel list.
     void channelsShown(int rows);
+    // "刷新" of a list's row: the list is read again from its address.
+    void listRefreshing(const QString& address);
 
   private:
     // Builds our rows of the category list again from the kept lists.

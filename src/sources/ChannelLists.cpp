@@ -110,6 +110,7 @@ void ChannelLists::load(int index, Done done) {
             }
             if (i >= 0 && load.playlist) playlists_[i] = load.playlist;
             done(load);
+            if (indexOf(load.address) >= 0 && load.playlist) emit listLoaded(load.address);
         });
 }
 
@@ -133,7 +134,9 @@ int ChannelLists::add(const ListLoad& load) {
     int i = indexOf(load.address);
     const bool isNew = i < 0;
     if (isNew) {
-        lists_.append({load.address, {}, {}});
+        ChannelListInfo info;
+        info.address = load.address;
+        lists_.append(info);
         playlists_.append(nullptr);
         i = static_cast<int>(lists_.size()) - 1;
     }
@@ -141,6 +144,7 @@ int ChannelLists::add(const ListLoad& load) {
         saveIndex();
         emit listsChanged();
     }
+    emit listLoaded(load.address);
     return i;
 }
 
@@ -154,6 +158,23 @@ void ChannelLists::remove(int index) {
     emit listsChanged();
 }
 
+void ChannelLists::setGuide(int index, const QStringList& addresses, double offsetHours) {
+    if (index < 0 || index >= lists_.size()) return;
+    ChannelListInfo& info = lists_[index];
+    if (info.guideAddresses == addresses && info.guideOffsetHours == offsetHours) return;
+    info.guideAddresses = addresses;
+    info.guideOffsetHours = offsetHours;
+    info.guideUpdated = 0;  // read again with the new setting
+    saveIndex();
+    emit guideSettingChanged(info.address);
+}
+
+void ChannelLists::setGuideUpdated(int index, qint64 secsSinceEpoch) {
+    if (index < 0 || index >= lists_.size()) return;
+    lists_[index].guideUpdated = secsSinceEpoch;
+    saveIndex();
+}
+
 std::shared_ptr<const Playlist> ChannelLists::playlist(int index) const {
     return index >= 0 && index < playlists_.size() ? playlists_[index] : nullptr;
 }
@@ -165,6 +186,10 @@ void ChannelLists::saveIndex() const {
         o[QStringLiteral("address")] = info.address;
         o[QStringLiteral("name")] = info.name;
         o[QStringLiteral("groups")] = QJsonArray::fromStringList(info.groups);
+        if (!info.guideAddresses.isEmpty())
+            o[QStringLiteral("guides")] = QJsonArray::fromStringList(info.guideAddresses);
+        if (info.guideOffsetHours != 0) o[QStringLiteral("guideOffset")] = info.guideOffsetHours;
+        if (info.guideUpdated != 0) o[QStringLiteral("guideUpdated")] = info.guideUpdated;
         array.append(o);
     }
     QDir().mkpath(folder_);
@@ -183,6 +208,12 @@ void ChannelLists::loadIndex() {
         info.name = o.value(QStringLiteral("name")).toString();
         for (const QJsonValue& g : o.value(QStringLiteral("groups")).toArray())
             info.groups << g.toString();
+        // Lists kept before guides existed have none of these.
+        for (const QJsonValue& g : o.value(QStringLiteral("guides")).toArray())
+            if (!g.toString().isEmpty()) info.guideAddresses << g.toString();
+        const double offset = o.value(QStringLiteral("guideOffset")).toDouble();
+        if (offset >= -24 && offset <= 24) info.guideOffsetHours = offset;
+        info.guideUpdated = o.value(QStringLiteral("guideUpdated")).toInteger();
         if (info.address.isEmpty() || indexOf(info.address) >= 0) continue;
         if (info.name.isEmpty()) info.name = playlistNameFor(QUrl(info.address));
         lists_.append(info);

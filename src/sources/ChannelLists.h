@@ -17,6 +17,13 @@ struct ChannelListInfo {
     QString address;     // http/https address or file:// URL
     QString name;        // shown name
     QStringList groups;  // as of its last good load; an empty name: no group
+    // The user's own guides, read after the list's url-tvg ones (so their
+    // programmes win where both give one), and hours added to the guides'
+    // times besides the list's tvg-shift (may be negative).
+    QStringList guideAddresses;
+    double guideOffsetHours = 0;
+    // When the list's guides were last read, seconds since the epoch (0: never).
+    qint64 guideUpdated = 0;
 };
 
 // The outcome of reading a list.
@@ -58,6 +65,10 @@ class ChannelLists : public QObject {
     int add(const ListLoad& load);
     void remove(int index);
 
+    // The user's guide setting of a kept list.
+    void setGuide(int index, const QStringList& addresses, double offsetHours);
+    void setGuideUpdated(int index, qint64 secsSinceEpoch);
+
     // The last playlist read for a kept list during this run (null when none).
     std::shared_ptr<const Playlist> playlist(int index) const;
 
@@ -67,6 +78,10 @@ class ChannelLists : public QObject {
   signals:
     // A list was added, removed, or its groups changed.
     void listsChanged();
+    // A kept list was read well (from its address or its saved copy), or added.
+    void listLoaded(const QString& address);
+    // A list's guide setting changed.
+    void guideSettingChanged(const QString& address);
 
   private:
     void saveIndex() const;

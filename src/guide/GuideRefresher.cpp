@@ -1,0 +1,115 @@
+#include "guide/GuideRefresher.h"
+
+#include <QSet>
+
+#include "platform/Clock.h"
+#include "sources/ChannelLists.h"
+
+namespace quorvi {
+
+GuideRefresher::GuideRefresher(ChannelLists& lists, const Clock& clock, Options options,
+                               QObject* parent)
+    : QObject(parent), lists_(lists), clock_(clock), options_(std::move(options)) {
+    connect(&lists_, &ChannelLists::listLoaded, this, &GuideRefresher::listLoaded);
+    // A new setting is read at once when the list is known in this run.
+    connect(&lists_, &ChannelLists::guideSettingChanged, this, [this](const QString& address) {
+        if (lists_.playlist(lists_.indexOf(address))) listLoaded(address);
+    });
+    connect(&watcher_, &QFutureWatcher<GuideImportResult>::finished, this,
+            &GuideRefresher::finished);
+}
+
+GuideRefresher::~GuideRefresher() {
+    // The worker sees this within a programme or a second of its download,
+    // and ends on its own; the window does not wait for it.
+    cancel_->store(true);
+    watcher_.disconnect(this);
+}
+
+void GuideRefresher::refresh(const QString& address) {
+    if (!forced_.contains(address)) forced_.append(address);
+}
+
+void GuideRefresher::listLoaded(const QString& address) {
+    const int index = lists_.indexOf(address);
+    const auto playlist = lists_.playlist(index);
+    if (index < 0 || !playlist) return;
+    const ChannelListInfo& info = lists_.lists()[index];
+    Job job;
+    job.list = address;
+    job.sources = playlist->guideAddresses;
+    for (const QString& own : info.guideAddresses)
+        if (!job.sources.contains(own)) job.sources.append(own);  // read last: they win
+    job.shiftHours = playlist->guideShiftHours + info.guideOffsetHours;
+    const bool forced = forced_.removeAll(address) > 0;
+    if (job.sources.isEmpty()) return;
+    const qint64 now = clock_.now().toSecsSinceEpoch();
+    if (!forced && info.guideUpdated > 0 && now - info.guideUpdated < kRefreshSeconds &&
+        now >= info.guideUpdated)
+        return;
+    if (running_ && running_->list == address) return;
+    for (const Job& queued : queue_)
+        if (queued.list == address) return;
+    queue_.push_back(std::move(job));
+    if (!running_) startNext();
+}
+
+std::vector<Channel> GuideRefresher::wantedChannels() const {
+    std::vector<Channel> out;
+    QSet<QString> seen;
+    for (int i = 0; i < lists_.lists().size(); ++i)
+        if (const auto playlist = lists_.playlist(i))
+            for (const Channel& c : playlist->channels) {
+                const QString key = guideKey(c);
+                if (seen.contains(key)) continue;
+                seen.insert(key);
+                out.push_back(c);
+            }
+    return out;
+}
+
+void GuideRefresher::startNext() {
+    if (!running_) {
+        if (queue_.empty()) {
+            emit idle();
+            return;
+        }
+        running_ = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    GuideImportRequest request;
+    request.source = running_->sources[running_->next];
+    request.channels = wantedChannels();
+    request.shiftHours = running_->shiftHours;
+    request.maxBytes = options_.maxBytes;
+    request.databasePath = options_.databasePath;
+    request.downloadFolder = options_.downloadFolder;
+    request.cancel = cancel_;
+    watcher_.setFuture(importGuideInBackground(std::move(request)));
+}
+
+void GuideRefresher::finished() {
+    if (!running_) return;
+    const GuideImportResult result = watcher_.result();
+    running_->stored += result.stored;
+    if (running_->problem.isEmpty() && !result.problem.isEmpty())
+        running_->problem = result.problem;
+    if (result.stored > 0) emit guideChanged();
+    if (++running_->next < running_->sources.size()) {
+        startNext();
+        return;
+    }
+    const Job done = std::move(*running_);
+    running_.reset();
+    const int index = lists_.indexOf(done.list);
+    // A list whose guides gave nothing is tried again at its next load.
+    if (index >= 0 && done.stored > 0)
+        lists_.setGuideUpdated(index, clock_.now().toSecsSinceEpoch());
+    lastStatus_ = done.problem.isEmpty()
+                      ? QStringLiteral("节目指南已更新：%1 个节目").arg(done.stored)
+                      : done.problem;
+    if (!done.problem.isEmpty()) emit problem(done.problem);
+    startNext();
+}
+
+}  // namespace quorvi
