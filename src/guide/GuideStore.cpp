@@ -116,6 +116,13 @@ GuideStore::Added GuideStore::add(const Programme& p) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (pending_ == 0 && !db.transaction()) return Added::Failed;
     QSqlQuery q(db);
+    // Programmes of earlier imports overlapping this one give way (a guide
+    // read again with another offset, or a second guide of the channel).
+    if (!run(q,
+             QStringLiteral("DELETE FROM programmes WHERE channel = ? AND start < ? AND stop > ?"
+                            " AND start <> ? AND import <> ?"),
+             {p.channel, p.stop, p.start, p.start, importId_}))
+        return Added::Failed;
     // A row of an earlier import gives way; one of this import stays, and
     // the second is a duplicate.
     const bool ok = run(
