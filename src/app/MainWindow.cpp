@@ -17,7 +17,6 @@
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
 #include "controls/browser/PageGuards.h"
-#include "guide/GuideRefresher.h"
 #include "platform/ui/SizeLimiter.h"
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
@@ -105,13 +104,6 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
         std::make_unique<NowPlayingColumn>(catalogue_->programmeList(Section::StreamTv), clock());
     connect(channelListRows_.get(), &ChannelListRows::channelsShown, this,
             [this] { nowPlaying_->show(channelListRows_->shownChannels()); });
-    guideRefresher_ = std::make_unique<GuideRefresher>(*channelLists_, clock(),
-                                                       GuideRefresher::Options{});
-    connect(channelListRows_.get(), &ChannelListRows::listRefreshing, guideRefresher_.get(),
-            &GuideRefresher::refresh);
-    connect(guideRefresher_.get(), &GuideRefresher::problem, ui_.状态标签, &QLineEdit::setText);
-    connect(guideRefresher_.get(), &GuideRefresher::guideChanged, nowPlaying_.get(),
-            &NowPlayingColumn::guideChanged);
     menu.on(MenuCommand::AddChannelList, [this] {
         sections_->press(Section::StreamTv);
         channelListRows_->addFromUser();

@@ -17,7 +17,6 @@ namespace quorvi {
 class Catalogue;
 class ChannelListRows;
 class ChannelLists;
-class GuideRefresher;
 class Playback;
 class SectionButtons;
 class ShutdownController;
@@ -68,8 +67,6 @@ class MainWindow : public QWidget {
     ChannelListRows& channelListRows() { return *channelListRows_; }
     // The column "正在播出" of a channel list's programmes.
     NowPlayingColumn& nowPlaying() { return *nowPlaying_; }
-    // Reads the lists' programme guides; guideChanged() after new programmes.
-    GuideRefresher& guideRefresher() { return *guideRefresher_; }
 
     // A command-line argument: a channel list (address, file or file:// URL)
     // is added and shown; a media file plays as "打开本地文件" plays it; a
@@ -104,7 +101,6 @@ class MainWindow : public QWidget {
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
     std::unique_ptr<NowPlayingColumn> nowPlaying_;
-    std::unique_ptr<GuideRefresher> guideRefresher_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedBeforeShow_ = false;
