@@ -7,6 +7,7 @@
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
 #include "app/ChannelListRows.h"
+#include "app/GuideFeatures.h"
 #include "app/LibraryFeatures.h"
 #include "app/NowPlayingColumn.h"
 #include "app/PlaybackUnitsFromUi.h"
@@ -17,6 +18,7 @@
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
 #include "controls/browser/PageGuards.h"
+#include "guide/ReminderStore.h"
 #include "platform/ui/SizeLimiter.h"
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
@@ -100,14 +102,25 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
         *channelLists_, *catalogue_, *services_.dialogs);
-    nowPlaying_ =
-        std::make_unique<NowPlayingColumn>(catalogue_->programmeList(Section::StreamTv), clock());
-    connect(channelListRows_.get(), &ChannelListRows::channelsShown, this,
-            [this] { nowPlaying_->show(channelListRows_->shownChannels()); });
+    guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
+        this, catalogue_->programmeList(Section::StreamTv), *channelListRows_,
+        library_->favourites(), clock(), *services_.dialogs, services_.tray.get(),
+        [this](const Reminder& r) {
+            shell_->modes().bringBack();
+            raise();
+            activateWindow();
+            sections_->press(Section::StreamTv);
+            playback_->activation().activate(ProgrammeActivation::StreamTv, r.channelName, r.link,
+                                             r.loadOptions);
+        }});
     menu.on(MenuCommand::AddChannelList, [this] {
         sections_->press(Section::StreamTv);
         channelListRows_->addFromUser();
     });
+}
+
+NowPlayingColumn& MainWindow::nowPlaying() {
+    return guide_->nowPlaying();
 }
 
 Clock& MainWindow::clock() const {
@@ -116,6 +129,8 @@ Clock& MainWindow::clock() const {
 }
 
 MainWindow::~MainWindow() {
+    // The guide's window and menu entries go before the lists they show.
+    guide_.reset();
     // The library goes first: it keeps the film's position and leaves the
     // catalogue and the players it is wired to.
     library_.reset();

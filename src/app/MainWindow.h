@@ -22,6 +22,7 @@ class SectionButtons;
 class ShutdownController;
 class GifRecorderTool;
 class LibraryFeatures;
+class GuideFeatures;
 class NowPlayingColumn;
 class WindowShell;
 
@@ -65,8 +66,9 @@ class MainWindow : public QWidget {
     // The user's channel lists and their rows in the stream section.
     ChannelLists& channelLists() { return *channelLists_; }
     ChannelListRows& channelListRows() { return *channelListRows_; }
-    // The column "正在播出" of a channel list's programmes.
-    NowPlayingColumn& nowPlaying() { return *nowPlaying_; }
+    // The programme guide: the column "正在播出", "节目单" and reminders.
+    GuideFeatures& guide() { return *guide_; }
+    NowPlayingColumn& nowPlaying();
 
     // A command-line argument: a channel list (address, file or file:// URL)
     // is added and shown; a media file plays as "打开本地文件" plays it; a
@@ -100,7 +102,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<LibraryFeatures> library_;
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
-    std::unique_ptr<NowPlayingColumn> nowPlaying_;
+    std::unique_ptr<GuideFeatures> guide_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedBeforeShow_ = false;

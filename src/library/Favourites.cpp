@@ -57,6 +57,7 @@ QMenu* Favourites::menuFor(int section, int row) {
     auto item = [this, menu](const QString& text, std::function<void()> action) {
         connect(menu->addAction(text), &QAction::triggered, this, std::move(action));
     };
+    for (const MenuEntries& entries : entries_) entries(menu, section, row);
     if (!entry.link.isEmpty()) {
         const bool kept = store_.isFavourite(section, entry.link);
         item(kept ? QStringLiteral("移出收藏") : QStringLiteral("加入收藏"),

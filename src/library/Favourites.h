@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "library/LibraryStore.h"
 
@@ -34,6 +36,9 @@ class Favourites : public QObject {
 
     // The context menu of a programme list's row (-1: below the rows).
     QMenu* menuFor(int section, int row);
+    // Other features' entries, put first in the menu of a row.
+    using MenuEntries = std::function<void(QMenu* menu, int section, int row)>;
+    void addMenuEntries(MenuEntries entries) { entries_.push_back(std::move(entries)); }
 
   signals:
     // A section's favourites changed.
@@ -49,6 +54,7 @@ class Favourites : public QObject {
     QWidget* window_;
     std::array<QTreeView*, 3> lists_;
     StripNotice& notice_;
+    std::vector<MenuEntries> entries_;
 };
 
 }  // namespace quorvi

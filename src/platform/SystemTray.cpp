@@ -13,6 +13,7 @@ void SystemTray::add(const QIcon& icon, const QString& toolTip) {
     if (!icon_) {
         icon_ = new QSystemTrayIcon(this);
         connect(icon_, &QSystemTrayIcon::activated, this, [this] { emit activated(); });
+        connect(icon_, &QSystemTrayIcon::messageClicked, this, &Tray::balloonClicked);
     }
     icon_->setIcon(icon);
     icon_->setToolTip(toolTip);
@@ -29,6 +30,11 @@ void SystemTray::setToolTip(const QString& toolTip) {
 
 void SystemTray::showBalloon(const QString& title, const QString& text) {
     if (icon_) icon_->showMessage(title, text, QSystemTrayIcon::NoIcon);
+}
+
+bool SystemTray::showsBalloons() const {
+    return icon_ && icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+           QSystemTrayIcon::supportsMessages();
 }
 
 void SystemTray::remove() {

@@ -20,10 +20,14 @@ class Tray : public QObject {
     virtual void setToolTip(const QString& toolTip) = 0;
     virtual void showBalloon(const QString& title, const QString& text) = 0;
     virtual void remove() = 0;
+    // Whether balloon tips can be seen (an icon shown where a tray host lives).
+    virtual bool showsBalloons() const { return true; }
 
   signals:
     // Any mouse event on the icon (press, double click, context request).
     void activated();
+    // The user clicked the last balloon tip.
+    void balloonClicked();
 };
 
 class SystemTray : public Tray {
@@ -36,6 +40,7 @@ class SystemTray : public Tray {
     void setToolTip(const QString& toolTip) override;
     void showBalloon(const QString& title, const QString& text) override;
     void remove() override;
+    bool showsBalloons() const override;
 
   private:
     QSystemTrayIcon* icon_ = nullptr;

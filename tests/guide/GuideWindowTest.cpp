@@ -4,19 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "app/ChannelListRows.h"
 #include "app/GlobalState.h"
+#include "app/GuideFeatures.h"
+#include "app/LibraryFeatures.h"
 #include "app/MainWindow.h"
 #include "app/NowPlayingColumn.h"
+#include "app/Reminders.h"
+#include "app/ScheduleWindow.h"
 #include "app/SectionButtons.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
 #include "guide/GuideStore.h"
+#include "guide/ReminderStore.h"
+#include "library/Favourites.h"
 #include "playback/Playback.h"
 #include "playback/StatusDisplay.h"
 #include "support/DemoSiteSuite.h"
@@ -76,6 +89,22 @@ class GuideWindowTest : public DemoSiteSuite {
                                         window.get(), [&written] { ++written; });
         action();
         const bool ok = waitUntil([&] { return written > 0; }, 10000);
+        QObject::disconnect(c);
+        return ok;
+    }
+    // Runs `action` and waits until the schedule window has read the guide.
+    bool scheduleLoaded(const std::function<void()>& action) {
+        int loaded = 0;
+        QMetaObject::Connection c;
+        const auto watch = [&] {
+            if (ScheduleWindow* w = window->guide().scheduleWindow(); w && !c)
+                c = QObject::connect(w, &ScheduleWindow::loaded, window.get(),
+                                     [&loaded] { ++loaded; });
+        };
+        watch();
+        action();
+        watch();
+        const bool ok = waitUntil([&] { return loaded > 0; }, 10000);
         QObject::disconnect(c);
         return ok;
     }
@@ -139,6 +168,154 @@ TEST_F(GuideWindowTest, ColumnAndStatusNameChangeAtTheBoundary) {
     programmes().setCurrentRow(0);
     window->playback().status().onOpenState(10);
     EXPECT_EQ(status(), " 正在连接服务器上的媒体文件某节目");
+}
+
+// The news channel's day: one programme over, the one on, one later today,
+// one tomorrow evening and one the day after (beyond the schedule).
+std::vector<Programme> newsDay() {
+    return {{"id:news.demo", local(1, 10, 0), local(1, 11, 0), "早间回顾", {}},
+            {"id:news.demo", local(1, 11, 30), local(1, 12, 30), "午间新闻", "今日要闻"},
+            {"id:news.demo", local(1, 12, 30), local(1, 13, 0), "天气预报", {}},
+            {"id:news.demo", local(2, 20, 0), local(2, 21, 0), "明晚剧场", "第一集"},
+            {"id:news.demo", local(3, 8, 0), local(3, 9, 0), "后天早间", {}}};
+}
+
+QStringList column(const QTreeWidget* rows, int c) {
+    QStringList out;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) out << rows->topLevelItem(i)->text(c);
+    return out;
+}
+
+TEST_F(GuideWindowTest, ScheduleFromTheRowMenuAndCtrlGListsTodayAndTomorrowWithTheCurrentMarked) {
+    writeGuide(newsDay());
+    open();
+    showNews();
+
+    // The row's menu offers "节目单" for a channel.
+    QMenu* menu = window->library().favourites().menuFor(1, 0);
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "节目单") entry = a;
+    ASSERT_NE(entry, nullptr);
+    ScheduleWindow* schedule = nullptr;
+    ASSERT_TRUE(scheduleLoaded([&] {
+        entry->trigger();
+        schedule = window->guide().scheduleWindow();
+    }));
+    delete menu;
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_TRUE(schedule->isVisible());
+    EXPECT_EQ(schedule->windowTitle(), "节目单 - 演示新闻台");
+    QTreeWidget* rows = schedule->rows();
+    EXPECT_EQ(column(rows, ScheduleWindow::TimeColumn),
+              (QStringList{"今天 11:30-12:30", "今天 12:30-13:00", "明天 20:00-21:00"}));
+    EXPECT_EQ(column(rows, ScheduleWindow::TitleColumn),
+              (QStringList{"午间新闻", "天气预报", "明晚剧场"}));
+    EXPECT_EQ(column(rows, ScheduleWindow::MarkColumn), (QStringList{"▶", "", ""}));
+    // The current one is chosen: its description below, no reminder for it.
+    EXPECT_EQ(rows->currentItem(), rows->topLevelItem(0));
+    EXPECT_EQ(schedule->description()->text(), "今日要闻");
+    EXPECT_FALSE(schedule->remindButton()->isEnabled());
+    rows->setCurrentItem(rows->topLevelItem(2));
+    EXPECT_EQ(schedule->description()->text(), "第一集");
+    EXPECT_TRUE(schedule->remindButton()->isEnabled());
+    EXPECT_EQ(schedule->remindButton()->text(), "提醒我");
+
+    // Ctrl+G on the list: the focused row's channel in the same window; this
+    // one has no guide.
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    programmes().setCurrentRow(1);
+    programmes().focus();
+    ASSERT_TRUE(scheduleLoaded(
+        [&] { QTest::keyClick(programmes().view(), Qt::Key_G, Qt::ControlModifier); }));
+    EXPECT_EQ(window->guide().scheduleWindow(), schedule);
+    EXPECT_EQ(schedule->windowTitle(), "节目单 - 新闻直播间");
+    EXPECT_EQ(rows->topLevelItemCount(), 0);
+    EXPECT_EQ(schedule->notice()->text(), "暂无这个频道的节目单");
+
+    // Rows of another category are no channels: no entry.
+    window->catalogue().fillProgrammes(Section::StreamTv, {{"某节目", "http://127.0.0.1/x"}});
+    menu = window->library().favourites().menuFor(1, 0);
+    for (QAction* a : menu->actions()) EXPECT_NE(a->text(), "节目单");
+    delete menu;
+    EXPECT_FALSE(window->guide().openSchedule(0));
+}
+
+TEST_F(GuideWindowTest, ReminderKeptAcrossARestartToldAtItsStartAndItsBalloonSwitches) {
+    writeGuide(newsDay());
+    open();
+    showNews();
+    ASSERT_TRUE(scheduleLoaded([&] { window->guide().openSchedule(0); }));
+    ScheduleWindow* schedule = window->guide().scheduleWindow();
+    QTreeWidget* rows = schedule->rows();
+    rows->setCurrentItem(rows->topLevelItem(1));  // 天气预报 at 12:30
+    schedule->remindButton()->click();
+    EXPECT_EQ(rows->topLevelItem(1)->text(ScheduleWindow::ReminderColumn), "⏰");
+    EXPECT_EQ(schedule->remindButton()->text(), "取消提醒");
+    // The same entry takes it back, and sets it again.
+    schedule->remindButton()->click();
+    EXPECT_TRUE(window->guide().reminders().all().empty());
+    schedule->remindButton()->click();
+    rows->setCurrentItem(rows->topLevelItem(2));  // 明晚剧场, tomorrow
+    schedule->remindButton()->click();
+    ASSERT_EQ(window->guide().reminders().all().size(), 2u);
+
+    // A new window on the same data folder has them and waits for the first.
+    close();
+    open();
+    Reminders& reminders = window->guide().reminders();
+    ASSERT_EQ(reminders.all().size(), 2u);
+    EXPECT_TRUE(reminders.timer().isActive());
+    EXPECT_TRUE(ts.tray->balloons.isEmpty());
+
+    ts.clock->time = QDateTime(QDate(2026, 1, 1), QTime(12, 30));
+    reminders.timer().start(0);
+    ASSERT_TRUE(waitUntil([&] { return !ts.tray->balloons.isEmpty(); }));
+    EXPECT_EQ(ts.tray->balloons,
+              QStringList{"QUORVI节目提醒|“天气预报”开始了（演示新闻台），点击这里切换到这个频道"});
+    ASSERT_EQ(reminders.all().size(), 1u);  // told once; tomorrow's still waits
+    EXPECT_TRUE(reminders.timer().isActive());
+
+    emit ts.tray->balloonClicked();
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：演示新闻台");
+    EXPECT_TRUE(window->ui().选择框3->isChecked());
+    ASSERT_TRUE(
+        waitUntil([&] { return site_->accessLog().contains("GET /live/news.ts 200"); }, 10000))
+        << site_->accessLog().join('\n').toStdString();
+}
+
+TEST_F(GuideWindowTest, WithoutATrayTheReminderAsksAndOneMissedWhileClosedIsDropped) {
+    writeGuide(newsDay());
+    ts.services.tray = nullptr;
+    open();
+    Reminder weather{"id:news.demo",
+                     local(1, 12, 30),
+                     "天气预报",
+                     "演示新闻台",
+                     site_->url("/live/news.ts"),
+                     {}};
+    Reminder drama{
+        "id:news.demo", local(2, 20, 0), "明晚剧场", "演示新闻台", site_->url("/live/news.ts"), {}};
+    ASSERT_TRUE(window->guide().reminders().toggle(weather));
+    ASSERT_TRUE(window->guide().reminders().toggle(drama));
+
+    // Closed through 12:30: that reminder is gone at the next start.
+    close();
+    ts.clock->time = QDateTime(QDate(2026, 1, 1), QTime(13, 0));
+    open();
+    ASSERT_EQ(window->guide().reminders().all(), std::vector<Reminder>{drama});
+
+    ts.clock->time = QDateTime(QDate(2026, 1, 2), QTime(20, 0));
+    ts.dialogs->answerMessage(MsgResult::Yes);
+    window->guide().reminders().timer().start(0);
+    ASSERT_TRUE(waitUntil([&] { return !ts.dialogs->messages().isEmpty(); }));
+    EXPECT_EQ(ts.dialogs->messages()[0].text,
+              "“明晚剧场”开始了（演示新闻台）\r\n现在切换到这个频道吗？");
+    EXPECT_EQ(ts.dialogs->messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：演示新闻台");
+    EXPECT_TRUE(window->guide().reminders().all().empty());
+    EXPECT_FALSE(window->guide().reminders().timer().isActive());
 }
 
 }  // namespace

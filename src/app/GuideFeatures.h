@@ -1,0 +1,67 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "sources/Channel.h"
+
+class QWidget;
+
+namespace quorvi {
+
+class ChannelListRows;
+class Clock;
+class Dialogs;
+class Favourites;
+class NowPlayingColumn;
+class ProgrammeList;
+class Reminders;
+class ScheduleWindow;
+class Tray;
+struct Reminder;
+
+// The programme guide in MainWindow: the column "正在播出" of a channel
+// list's programmes, "节目单" (a channel row's menu entry and Ctrl+G on the
+// stream section's list) and the reminders it sets, which switch to their
+// channel through `play`.
+class GuideFeatures : public QObject {
+    Q_OBJECT
+  public:
+    struct Parts {
+        QWidget* window = nullptr;
+        ProgrammeList& streamList;
+        ChannelListRows& listRows;
+        Favourites& favourites;
+        Clock& clock;
+        Dialogs& dialogs;
+        Tray* tray = nullptr;
+        std::function<void(const Reminder&)> play;
+    };
+    // `folder`: where the guide's and the reminders' files are (empty: the
+    // user's data folder).
+    explicit GuideFeatures(Parts parts, const QString& folder = {}, QObject* parent = nullptr);
+    ~GuideFeatures() override;
+
+    NowPlayingColumn& nowPlaying() { return *nowPlaying_; }
+    Reminders& reminders() { return *reminders_; }
+    // The schedule window (none until the first "节目单").
+    ScheduleWindow* scheduleWindow() const;
+    // "节目单" of the stream list's row; false when the row is no channel.
+    bool openSchedule(int row);
+
+  public slots:
+    // The guide has new programmes: what shows them is read again.
+    void guideChanged();
+
+  private:
+    const Channel* channelAt(int row) const;
+
+    Parts parts_;
+    QString guidePath_;
+    std::unique_ptr<NowPlayingColumn> nowPlaying_;
+    std::unique_ptr<Reminders> reminders_;
+    QPointer<ScheduleWindow> schedule_;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,71 @@
+#pragma once
+#include <QThreadPool>
+#include <QWidget>
+#include <vector>
+
+#include "guide/GuideStore.h"
+#include "sources/Channel.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace quorvi {
+
+class Clock;
+class Reminders;
+
+// "节目单": one channel's programmes from now to the end of tomorrow (local
+// time), with their times and titles, the current one marked and the
+// description of the chosen one below. "提醒我" on a programme still to come
+// sets a reminder ("取消提醒" removes it). A tool window of the main window,
+// not modal; showing another channel re-uses it. The guide is read off the
+// window's thread.
+class ScheduleWindow : public QWidget {
+    Q_OBJECT
+  public:
+    enum Column { MarkColumn, TimeColumn, TitleColumn, ReminderColumn };
+
+    ScheduleWindow(Clock& clock, Reminders& reminders, const QString& guidePath,
+                   QWidget* parent = nullptr);
+    ~ScheduleWindow() override;
+
+    // Shows the window with `channel`'s programmes (read again).
+    void showChannel(const Channel& channel);
+    // Reads the shown channel's programmes again (new guide data).
+    void reload();
+
+    const Channel& channel() const { return channel_; }
+    const std::vector<Programme>& programmes() const { return programmes_; }
+    QTreeWidget* rows() const { return rows_; }
+    QLabel* notice() const { return notice_; }
+    QLabel* description() const { return description_; }
+    QPushButton* remindButton() const { return remind_; }
+    // "提醒我" / "取消提醒" on the programme of `row`.
+    void toggleReminder(int row);
+
+  signals:
+    // The rows were written from the guide.
+    void loaded();
+
+  private:
+    void showRows();
+    void selectionChanged();
+    void updateReminderMarks();
+    void contextMenu(const QPoint& pos);
+    bool isFuture(int row) const;
+
+    Clock& clock_;
+    Reminders& reminders_;
+    QString guidePath_;
+    Channel channel_;
+    std::vector<Programme> programmes_;
+    QLabel* notice_;
+    QTreeWidget* rows_;
+    QLabel* description_;
+    QPushButton* remind_;
+    QThreadPool reader_;
+    quint64 reads_ = 0;
+};
+
+}  // namespace quorvi
