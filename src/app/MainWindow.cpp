@@ -18,6 +18,7 @@
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
 #include "controls/browser/PageGuards.h"
+#include "guide/GuideRefresher.h"
 #include "guide/ReminderStore.h"
 #include "platform/ui/SizeLimiter.h"
 #include "playback/LocalFiles.h"
@@ -113,6 +114,13 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
             playback_->activation().activate(ProgrammeActivation::StreamTv, r.channelName, r.link,
                                              r.loadOptions);
         }});
+    guideRefresher_ =
+        std::make_unique<GuideRefresher>(*channelLists_, clock(), GuideRefresher::Options{});
+    connect(channelListRows_.get(), &ChannelListRows::listRefreshing, guideRefresher_.get(),
+            &GuideRefresher::refresh);
+    connect(guideRefresher_.get(), &GuideRefresher::problem, ui_.状态标签, &QLineEdit::setText);
+    connect(guideRefresher_.get(), &GuideRefresher::guideChanged, guide_.get(),
+            &GuideFeatures::guideChanged);
     menu.on(MenuCommand::AddChannelList, [this] {
         sections_->press(Section::StreamTv);
         channelListRows_->addFromUser();

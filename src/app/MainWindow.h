@@ -17,6 +17,7 @@ namespace quorvi {
 class Catalogue;
 class ChannelListRows;
 class ChannelLists;
+class GuideRefresher;
 class Playback;
 class SectionButtons;
 class ShutdownController;
@@ -69,6 +70,8 @@ class MainWindow : public QWidget {
     // The programme guide: the column "正在播出", "节目单" and reminders.
     GuideFeatures& guide() { return *guide_; }
     NowPlayingColumn& nowPlaying();
+    // Reads the lists' programme guides; guideChanged() after new programmes.
+    GuideRefresher& guideRefresher() { return *guideRefresher_; }
 
     // A command-line argument: a channel list (address, file or file:// URL)
     // is added and shown; a media file plays as "打开本地文件" plays it; a
@@ -103,6 +106,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
     std::unique_ptr<GuideFeatures> guide_;
+    std::unique_ptr<GuideRefresher> guideRefresher_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedBeforeShow_ = false;

@@ -50,15 +50,16 @@ QString GuideStore::defaultPath() {
 GuideStore::GuideStore(const QString& path)
     : path_(path.isEmpty() ? defaultPath() : path),
       connection_(QStringLiteral("quorvi-guide-%1").arg(++connectionCount)) {
-    open_ = openFile();
-    if (!open_) {
+    Opened opened = openFile();
+    if (opened == Opened::Unusable) {
         // Only guides' contents live here: a file that cannot be used is
         // read again from the guides.
         close();
         for (const char* suffix : {"", "-wal", "-shm"})
             QFile::remove(path_ + QLatin1String(suffix));
-        open_ = openFile();
+        opened = openFile();
     }
+    open_ = opened == Opened::Ok;
 }
 
 GuideStore::~GuideStore() {
@@ -75,32 +76,47 @@ void GuideStore::close() {
     QSqlDatabase::removeDatabase(connection_);
 }
 
-bool GuideStore::openFile() {
+GuideStore::Opened GuideStore::openFile() {
     close();
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return Opened::Failed;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path_);
-    // The window reads while an import writes.
+    // The window reads while an import writes; only a first open or an
+    // upgrade of the file writes, and waits for an import at most this long.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) return false;
+    if (!db.open()) return Opened::Failed;
     QSqlQuery q(db);
-    if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return false;
-    if (q.value(0).toInt() > kSchemaVersion) return false;
-    if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
-        q.value(0).toString() != QLatin1String("wal"))
-        return false;
+    const auto failure = [&q] {
+        // SQLITE_NOTADB and SQLITE_CORRUPT: not a guide database. Anything
+        // else (busy, locked, out of memory) leaves the file alone.
+        const QString code = q.lastError().nativeErrorCode();
+        return code == QLatin1String("26") || code == QLatin1String("11") ? Opened::Unusable
+                                                                          : Opened::Failed;
+    };
+    if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return failure();
+    const int version = q.value(0).toInt();
+    if (version > kSchemaVersion) return Opened::Unusable;
+    // A file already in WAL mode stays so without a lock.
+    if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) return failure();
+    if (q.value(0).toString() != QLatin1String("wal")) return Opened::Failed;
     run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!db.transaction()) return false;
+    if (version == kSchemaVersion) return Opened::Ok;
+    // A new file: its tables, written at once rather than after a read (a
+    // read turned into a write fails at once when an import wrote meanwhile).
+    if (!run(q, QStringLiteral("BEGIN IMMEDIATE"))) return failure();
     for (const char* statement : kSchema)
         if (!run(q, QString::fromLatin1(statement))) {
-            db.rollback();
-            return false;
+            const Opened result = failure();
+            run(q, QStringLiteral("ROLLBACK"));
+            return result;
         }
-    if (!run(q, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))) {
-        db.rollback();
-        return false;
+    if (!run(q, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) ||
+        !run(q, QStringLiteral("COMMIT"))) {
+        const Opened result = failure();
+        run(q, QStringLiteral("ROLLBACK"));
+        return result;
     }
-    return db.commit();
+    return Opened::Ok;
 }
 
 qint64 GuideStore::beginImport(const QString& source) {

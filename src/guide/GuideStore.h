@@ -59,7 +59,10 @@ class GuideStore {
     std::vector<Programme> programmes(const QString& channel, qint64 from, qint64 to) const;
 
   private:
-    bool openFile();
+    // How opening the file went: only a file that is no guide database
+    // (or one of a newer schema) is Unusable; a busy one is not.
+    enum class Opened { Ok, Unusable, Failed };
+    Opened openFile();
     void close();
     bool commitPending();
 

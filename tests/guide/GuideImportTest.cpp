@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -292,6 +293,44 @@ TEST_F(GuideImport, NowAndNextAtBoundaries) {
             << at(c.clock).toStdString();
     }
     EXPECT_EQ(store.programmes(kById, utc(12, 30), utc(15, 0)).size(), 2u);
+}
+
+// The window opens the guide while an import is writing it: the opener does
+// not wait for the import, and the guide is kept (an open that met the
+// writer's lock used to take the file for a broken one and remove it).
+TEST_F(GuideImport, OpeningDuringAnImportKeepsTheGuide) {
+    ASSERT_EQ(importBytes(guide(kTwoProgrammes)).stored, 2);
+    GuideStore writer(db());
+    ASSERT_GT(writer.beginImport(QStringLiteral("second")), 0);
+    ASSERT_EQ(writer.add({kById, utc(20, 0), utc(21, 0), QStringLiteral("夜间新闻"), {}}),
+              GuideStore::Added::Stored);  // its transaction is open
+    QElapsedTimer opening;
+    opening.start();
+    {
+        GuideStore reader(db());
+        ASSERT_TRUE(reader.isOpen());
+        EXPECT_LT(opening.elapsed(), 1000);  // not a wait for the writer's lock
+        const NowNext n = reader.nowNext(kById, utc(12, 30));
+        ASSERT_TRUE(n.now);
+        EXPECT_EQ(n.now->title, QStringLiteral("新闻联播"));
+    }
+    ASSERT_TRUE(writer.finishImport(true));
+    GuideStore after(db());
+    EXPECT_EQ(after.programmes(kById, utc(0, 0), utc(23, 0)).size(), 2u);
+}
+
+// A file that is not a guide database is started afresh.
+TEST_F(GuideImport, AFileThatIsNoDatabaseIsStartedAfresh) {
+    QFile file(db());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+    GuideStore store(db());
+    EXPECT_TRUE(store.isOpen());
+    ASSERT_GT(store.beginImport(QStringLiteral("fresh")), 0);
+    EXPECT_EQ(store.add({kById, utc(12, 0), utc(13, 0), QStringLiteral("A"), {}}),
+              GuideStore::Added::Stored);
+    EXPECT_TRUE(store.finishImport(true));
 }
 
 }  // namespace
