@@ -107,9 +107,14 @@ class CatalogueWalk(unittest.TestCase):
     def assert_moving_picture(self, area=VIDEO_AREA, what="the video area"):
         """The area shows a picture (many colours) that changes: a playing video."""
         def moving():
-            a = self.picture(area)
-            time.sleep(0.6)
-            b = self.picture(area)
+            try:
+                a = self.picture(area)
+                time.sleep(0.6)
+                b = self.picture(area)
+            except subprocess.CalledProcessError:
+                # The window is being mapped again after a change of mode:
+                # X has no pixels of it for a moment. Read it once more.
+                return False
             return len(b.colours()) > 20 and a.difference(b) > 0.002
         self.assertTrue(e2e.wait_until(moving, timeout=30, step=0.3),
                         f"{what} shows no moving picture")
