@@ -11,6 +11,7 @@
 #include "app/LibraryFeatures.h"
 #include "app/NowPlayingColumn.h"
 #include "app/PlaybackUnitsFromUi.h"
+#include "app/RecordingFeatures.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
 #include "app/WindowModes.h"
@@ -99,6 +100,8 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     library_ = std::make_unique<LibraryFeatures>(
         LibraryFeatures::Parts{ui_, state_, *services_.dialogs, *catalogue_, *playback_,
                                shell_->modes(), shell_->menus()});
+    recording_ = std::make_unique<RecordingFeatures>(RecordingFeatures::Parts{
+        ui_, state_, *playback_, shell_->menus(), library_->notice(), services_.tray.get()});
     channelLists_ = std::make_unique<ChannelLists>(ChannelLists::defaultFolder());
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
@@ -140,7 +143,9 @@ MainWindow::~MainWindow() {
     // The guide's window and menu entries go before the lists they show.
     guide_.reset();
     // The library goes first: it keeps the film's position and leaves the
-    // catalogue and the players it is wired to.
+    // catalogue and the players it is wired to. A recording ends before it:
+    // its notices go to the library's label.
+    recording_.reset();
     library_.reset();
 }
 
@@ -180,6 +185,7 @@ void MainWindow::startUpAfterShow() {
     // programme still gets the context menu, full screen and dragging.
     ui_.遮掩标签->raise();
     library_->startUp();
+    recording_->startUp();
     emit startedUp();
 }
 

@@ -25,6 +25,7 @@ class GifRecorderTool;
 class LibraryFeatures;
 class GuideFeatures;
 class NowPlayingColumn;
+class RecordingFeatures;
 class WindowShell;
 
 // The main window: builds its design, hands each feature controller the units
@@ -64,6 +65,7 @@ class MainWindow : public QWidget {
     Playback& playback() { return *playback_; }
     // Favourites, history, resume positions and the player keys.
     LibraryFeatures& library() { return *library_; }
+    RecordingFeatures& recording() { return *recording_; }
     // The user's channel lists and their rows in the stream section.
     ChannelLists& channelLists() { return *channelLists_; }
     ChannelListRows& channelListRows() { return *channelListRows_; }
@@ -103,6 +105,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Playback> playback_;
     std::unique_ptr<LibraryFeatures> library_;
+    std::unique_ptr<RecordingFeatures> recording_;
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
     std::unique_ptr<GuideFeatures> guide_;

@@ -215,9 +215,13 @@ TEST_F(LibraryWindowTest, ShortcutEntryComesAfterTheDesignedEntries) {
                                     [](const QAction* a) { return a->text() == "关于我们"; });
     ASSERT_NE(about, actions.end());
     EXPECT_TRUE((*std::next(about))->isSeparator());
-    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
-    EXPECT_EQ(actions.last()->text(), "快捷键");
-    actions.last()->trigger();
+    // Its own group, after the designed entries (later features follow it).
+    const auto keys = std::find_if(actions.begin(), actions.end(),
+                                   [](const QAction* a) { return a->text() == "快捷键"; });
+    ASSERT_NE(keys, actions.end());
+    EXPECT_GT(keys, about);
+    EXPECT_TRUE((*std::prev(keys))->isSeparator());
+    (*keys)->trigger();
     ASSERT_EQ(ts.dialogs->messages().size(), 1);
     EXPECT_EQ(ts.dialogs->messages()[0].title, "快捷键");
     EXPECT_EQ(ts.dialogs->messages()[0].text, ZapKeys::keyList());

@@ -73,6 +73,8 @@ constexpr const char* kStreamProtocols =
 
 // Reply id of the load commands: this bit and the load's serial number.
 constexpr uint64_t kLoadReply = uint64_t(1) << 62;
+// Reply id of the cache writes of recordings: this bit and a serial number.
+constexpr uint64_t kDumpReply = uint64_t(1) << 61;
 
 // Reply ids of the observed properties.
 enum Observed : uint64_t {
@@ -271,6 +273,14 @@ void MpvCore::drain() {
 void MpvCore::handle(const Event& e) {
     switch (e.id) {
         case MPV_EVENT_COMMAND_REPLY:
+            if (e.reply & kDumpReply) {
+                const auto it = dumps_.find(e.reply);
+                if (it == dumps_.end()) break;
+                const QString path = it->second;
+                dumps_.erase(it);
+                emit streamRecordClosed(path, e.error >= 0);
+                break;
+            }
             // The entry of the latest load; older loads' answers are stale.
             if (e.reply == (kLoadReply | uint64_t(loads_)) && e.error >= 0) entry_ = e.entry;
             break;
@@ -319,10 +329,15 @@ void MpvCore::handle(const Event& e) {
                     reason = EndReason::Error;
                     break;
             }
+            if (reason == EndReason::Eof)
+                breakRecord(RecordBreak::End);
+            else if (reason == EndReason::Error)
+                breakRecord(RecordBreak::Lost);
             emit fileEnded(reason, e.endError);
             break;
         }
         case MPV_EVENT_PLAYBACK_RESTART:
+            seekTarget_ = -1;
             if (currentFile_) emit playbackRestarted();
             break;
         case MPV_EVENT_SEEK:
@@ -332,6 +347,10 @@ void MpvCore::handle(const Event& e) {
             switch (static_cast<Observed>(e.reply)) {
                 case kTimePos:
                     timePos_ = e.hasValue ? streamSeconds(e.number) : 0;
+                    // The cache goes with the medium: a recording taken from
+                    // it is written just before the end.
+                    if (recordFrom_ >= 0 && duration_ > 0 && timePos_ >= duration_ - 0.5)
+                        breakRecord(RecordBreak::End);
                     emit timePosChanged(timePos_);
                     break;
                 case kDuration:
@@ -416,8 +435,51 @@ void MpvCore::setPropertyString(const char* name, const QString& value) {
     mpv_set_property_async(handle_, 0, name, MPV_FORMAT_STRING, &data);
 }
 
+void MpvCore::setStreamRecord(const QString& path) {
+    recordWanted_ = !path.isEmpty();
+    if (path == recordPath_) return;
+    closeRecord();
+    recordPath_ = path;
+    if (path.isEmpty()) return;
+    if (demuxerEof_ && duration_ > 0) {
+        // Nothing more is read of this medium: what plays from now on is in
+        // the cache already.
+        recordFrom_ = seekTarget_ >= 0 ? seekTarget_ : timePos_;
+        return;
+    }
+    setPropertyString("stream-record", path);
+}
+
+void MpvCore::closeRecord() {
+    if (recordPath_.isEmpty()) return;
+    if (recordFrom_ >= 0) {
+        const double from = std::exchange(recordFrom_, -1.0);
+        const double to = timePos_ >= duration_ - 0.5 ? duration_ + 1 : timePos_;
+        if (to > from && handle_) {
+            const uint64_t reply = kDumpReply | ++dumpSerial_;
+            dumps_[reply] = recordPath_;
+            command({QStringLiteral("dump-cache"), QString::number(from, 'f', 3),
+                     QString::number(to, 'f', 3), recordPath_},
+                    reply);
+            recordPath_.clear();
+            return;
+        }
+        emit streamRecordClosed(std::exchange(recordPath_, QString()), false);
+        return;
+    }
+    setPropertyString("stream-record", QString());
+    emit streamRecordClosed(std::exchange(recordPath_, QString()), true);
+}
+
+void MpvCore::breakRecord(RecordBreak why) {
+    if (!recordWanted_) return;
+    closeRecord();
+    emit streamRecordBroken(int(why));
+}
+
 void MpvCore::load(const QString& address) {
     if (!handle_) return;
+    breakRecord(RecordBreak::Reload);
     ++loads_;
     // Known when libmpv answers the command (before the entry starts).
     entry_ = 0;
@@ -447,11 +509,13 @@ void MpvCore::load(const QString& address, const QVariantMap& fileOptions) {
     const QString options = fileOptionsText(fileOptions);
     if (options.isEmpty()) return load(address);
     if (!handle_) return;
+    breakRecord(RecordBreak::Reload);
     ++loads_;
     command({QStringLiteral("loadfile"), address, QStringLiteral("replace"), options});
 }
 
 void MpvCore::stop() {
+    breakRecord(RecordBreak::Stop);
     command({QStringLiteral("stop")});
 }
 
@@ -461,6 +525,8 @@ void MpvCore::setPaused(bool paused) {
 }
 
 void MpvCore::seek(double seconds) {
+    breakRecord(RecordBreak::Seek);
+    seekTarget_ = seconds;
     command({QStringLiteral("seek"), QString::number(seconds, 'f', 3), QStringLiteral("absolute")});
 }
 

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,15 @@ class MpvCore : public QObject {
   public:
     enum class EndReason { Eof, Stop, Quit, Error, Redirect };
     Q_ENUM(EndReason)
+    // Why the file a stream recording was writing has been closed.
+    enum class RecordBreak {
+        Seek = 0,    // the medium jumps: what follows belongs in a new file
+        Reload = 1,  // the medium is loaded again (a reconnect or another medium)
+        Stop = 2,    // the medium was stopped
+        End = 3,     // the medium played to its end
+        Lost = 4,    // the medium broke off with an error
+    };
+    Q_ENUM(RecordBreak)
 
     explicit MpvCore(const MpvOptions& options = MpvOptions::forThisProcess(),
                      QObject* parent = nullptr);
@@ -66,6 +76,22 @@ class MpvCore : public QObject {
     // are repeated (nearest).
     void setSmoothing(bool on);
 
+    // Stream recording: the demuxed stream of what plays is written to
+    // `path` (remuxed, never decoded again; the container follows the
+    // extension), without a second connection. Empty ends it. A stream still
+    // being fetched is written as it is read; a medium fetched whole already
+    // (nothing more will be read) has its part from the recording's start to
+    // its end written from the player's cache when the file closes. Before a
+    // seek, a load or a stop, and at the medium's end, the file is closed (a
+    // load never writes over it) and streamRecordBroken() tells why; the
+    // recording stays wanted until an empty path is set, so the owner may go
+    // on in a new file.
+    Q_INVOKABLE void setStreamRecord(const QString& path);
+    QString streamRecord() const { return recordPath_; }
+    bool streamRecordWanted() const { return recordWanted_; }
+    // Whether a medium is open (as isLoaded(); reached by name by recorders).
+    Q_INVOKABLE bool mediumLoaded() const { return loaded_; }
+
     // The last values libmpv reported (0 / false when nothing is loaded).
     bool isLoaded() const { return loaded_; }
     double timePos() const { return timePos_; }
@@ -100,6 +126,12 @@ class MpvCore : public QObject {
     void pausedForCacheChanged(bool paused);
     void bufferingChanged(int percent);
     void cacheChanged();
+    // A recording's file was closed for `why` (a RecordBreak).
+    void streamRecordBroken(int why);
+    // Nothing more will be written to a recording's file (for a part taken
+    // from the cache, once it has been written): it may be renamed.
+    // `written` false: nothing was written to it at all.
+    void streamRecordClosed(const QString& path, bool written);
 
   private:
     struct Event;
@@ -110,6 +142,10 @@ class MpvCore : public QObject {
     void setOption(const char* name, const QString& value);
     void setPropertyString(const char* name, const QString& value);
     void resetValues();
+    // Closes the recording's file before `why` happens.
+    void breakRecord(RecordBreak why);
+    // Ends the writing of the current file (the cached part is written now).
+    void closeRecord();
 
     MpvOptions options_;
     mpv_handle* handle_ = nullptr;
@@ -135,6 +171,17 @@ class MpvCore : public QObject {
     QString mediaTitle_;
     int videoWidth_ = 0;
     int videoHeight_ = 0;
+    QString recordPath_;
+    bool recordWanted_ = false;
+    // The recording takes the cached part from this position on (-1: it is
+    // written as the stream is read).
+    double recordFrom_ = -1;
+    // The cache parts being written, by their command's reply id.
+    std::map<uint64_t, QString> dumps_;
+    uint64_t dumpSerial_ = 0;
+    // The position a seek asked for, until playback has restarted there (-1:
+    // none); a recording from the cache starts there.
+    double seekTarget_ = -1;
 };
 
 }  // namespace quorvi

@@ -26,6 +26,20 @@ PlayerSurface::PlayerSurface(QWidget* host, std::shared_ptr<MpvCore> core)
     connect(c, &MpvCore::pauseChanged, this, &PlayerSurface::playerChanged);
     connect(c, &MpvCore::pausedForCacheChanged, this, &PlayerSurface::playerChanged);
     connect(c, &MpvCore::durationChanged, this, &PlayerSurface::playerChanged);
+    connect(c, &MpvCore::streamRecordBroken, this, &PlayerSurface::streamRecordBroken);
+    connect(c, &MpvCore::streamRecordClosed, this, &PlayerSurface::streamRecordClosed);
+}
+
+void PlayerSurface::setStreamRecord(const QString& path) {
+    core_->setStreamRecord(path);
+}
+
+QString PlayerSurface::streamRecord() const {
+    return core_->streamRecord();
+}
+
+bool PlayerSurface::mediumLoaded() const {
+    return core_->isLoaded();
 }
 
 bool PlayerSurface::hasPicture() const {

@@ -29,10 +29,21 @@ class PlayerSurface : public QWidget {
     // Whether the current medium has a picture (known once it is loaded).
     bool hasPicture() const;
 
+    // Stream recording of what plays (see MpvCore::setStreamRecord), reached
+    // by name from above the control's interface; empty ends it.
+    Q_INVOKABLE void setStreamRecord(const QString& path);
+    Q_INVOKABLE QString streamRecord() const;
+    // Whether a medium is open (a recording has something to write).
+    Q_INVOKABLE bool mediumLoaded() const;
+
   signals:
     // The medium started, loaded, ended, paused, resumed, stalled or got its
     // duration: whatever the owner shows of the player may have changed.
     void playerChanged();
+    // A recording's file was closed (MpvCore::RecordBreak as a number).
+    void streamRecordBroken(int why);
+    // Nothing more will be written to a recording's file.
+    void streamRecordClosed(const QString& path, bool written);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
