@@ -47,7 +47,8 @@ RecordingFeatures::RecordingFeatures(Parts parts, StreamRecorder::Options option
 RecordingFeatures::~RecordingFeatures() = default;
 
 void RecordingFeatures::startUp() {
-    const QString folder = folder_.isEmpty() ? recordingFolder() : folder_;
+    // Only a folder that is there can hold leftovers: none is made here.
+    const QString folder = folder_.isEmpty() ? recordingFolderPath() : folder_;
     const QStringList recovered = recoverPartFiles(folder);
     if (!recovered.isEmpty())
         tell(QStringLiteral("已整理%1个上次未完成的录制文件").arg(recovered.size()));

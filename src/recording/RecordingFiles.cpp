@@ -80,11 +80,15 @@ QString recordingStem(const QString& programme, const QDateTime& at) {
            at.toString(QStringLiteral("yyyy-MM-dd HH.mm"));
 }
 
-QString recordingFolder(const QString& base) {
+QString recordingFolderPath(const QString& base) {
     QString videos = base;
     if (videos.isEmpty()) videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (videos.isEmpty()) videos = QDir::homePath();
-    const QString folder = QDir(videos).filePath(QStringLiteral("QUORVI"));
+    return QDir(videos).filePath(QStringLiteral("QUORVI"));
+}
+
+QString recordingFolder(const QString& base) {
+    const QString folder = recordingFolderPath(base);
     if (!QDir().mkpath(folder)) return {};
     return QFileInfo(folder).isDir() ? folder : QString();
 }

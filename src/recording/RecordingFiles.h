@@ -25,6 +25,8 @@ QString safeRecordingName(const QString& programme);
 // "<safe name> <yyyy-MM-dd HH.mm>", the stem of a recording's file names.
 QString recordingStem(const QString& programme, const QDateTime& at);
 
+// Where the user's recording folder is ($XDG_VIDEOS_DIR/QUORVI), made or not.
+QString recordingFolderPath(const QString& base = {});
 // The user's recording folder, $XDG_VIDEOS_DIR/QUORVI (the home folder's
 // when no videos folder is known), made when missing; empty when it cannot be
 // made. `base` replaces the videos folder (tests).
