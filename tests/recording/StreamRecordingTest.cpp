@@ -224,7 +224,10 @@ TEST_F(StreamRecording, HdProgrammeFiveSecondsThenANewFileAfterASeek) {
     recorder.stop();
 
     ASSERT_TRUE(waitUntil([&] { return recorder.files().size() == 2; }, 5000));
-    EXPECT_TRUE(recorder.files()[1].endsWith(QStringLiteral(" (2).mkv")));
+    // A file of its own (" (2)" when both began in the same minute; the
+    // naming itself is checked with the recording files).
+    EXPECT_NE(recorder.files()[1], recorder.files()[0]);
+    EXPECT_FALSE(recorder.files()[1].endsWith(QStringLiteral(".part.mkv")));
     std::vector<double> durations;
     for (const QString& file : recorder.files()) {
         Probe recorded;
