@@ -3,6 +3,8 @@
 #include <QVariantMap>
 #include <vector>
 
+#include "platform/SqliteFile.h"
+
 namespace quorvi {
 
 // A programme the user wants to be told of when it starts, with what it
@@ -42,10 +44,8 @@ class ReminderStore {
     int removeBefore(qint64 at);
 
   private:
-    bool openFile();
-
     QString path_;
-    QString connection_;
+    SqliteFile file_;
     bool open_ = false;
 };
 
