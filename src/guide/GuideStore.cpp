@@ -1,21 +1,15 @@
 #include "guide/GuideStore.h"
 
-#include <QAtomicInteger>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+#include <iterator>
 
 namespace quorvi {
 
 namespace {
-
-QAtomicInteger<int> connectionCount;
 
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS imports ("
@@ -48,79 +42,27 @@ QString GuideStore::defaultPath() {
 }
 
 GuideStore::GuideStore(const QString& path)
-    : path_(path.isEmpty() ? defaultPath() : path),
-      connection_(QStringLiteral("quorvi-guide-%1").arg(++connectionCount)) {
-    Opened opened = openFile();
-    if (opened == Opened::Unusable) {
+    : path_(path.isEmpty() ? defaultPath() : path), file_(QStringLiteral("quorvi-guide")) {
+    // The window reads while an import writes; only a first open or an
+    // upgrade of the file writes, and waits for an import at most this long.
+    const SqliteFile::Schema schema{kSchemaVersion, {std::begin(kSchema), std::end(kSchema)}, 5000};
+    SqliteFile::Opened opened = file_.open(path_, schema);
+    if (opened == SqliteFile::Opened::Damaged || opened == SqliteFile::Opened::Newer) {
         // Only guides' contents live here: a file that cannot be used is
         // read again from the guides.
-        close();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(path_ + QLatin1String(suffix));
-        opened = openFile();
+        file_.close();
+        SqliteFile::removeFiles(path_);
+        opened = file_.open(path_, schema);
     }
-    open_ = opened == Opened::Ok;
+    open_ = opened == SqliteFile::Opened::Ok;
 }
 
 GuideStore::~GuideStore() {
-    close();
-}
-
-void GuideStore::close() {
-    if (!QSqlDatabase::contains(connection_)) return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        if (pending_ > 0) db.rollback();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
-}
-
-GuideStore::Opened GuideStore::openFile() {
-    close();
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return Opened::Failed;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(path_);
-    // The window reads while an import writes; only a first open or an
-    // upgrade of the file writes, and waits for an import at most this long.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) return Opened::Failed;
-    QSqlQuery q(db);
-    const auto failure = [&q] {
-        // SQLITE_NOTADB and SQLITE_CORRUPT: not a guide database. Anything
-        // else (busy, locked, out of memory) leaves the file alone.
-        const QString code = q.lastError().nativeErrorCode();
-        return code == QLatin1String("26") || code == QLatin1String("11") ? Opened::Unusable
-                                                                          : Opened::Failed;
-    };
-    if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return failure();
-    const int version = q.value(0).toInt();
-    if (version > kSchemaVersion) return Opened::Unusable;
-    // A file already in WAL mode stays so without a lock.
-    if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) return failure();
-    if (q.value(0).toString() != QLatin1String("wal")) return Opened::Failed;
-    run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (version == kSchemaVersion) return Opened::Ok;
-    // A new file: its tables, written at once rather than after a read (a
-    // read turned into a write fails at once when an import wrote meanwhile).
-    if (!run(q, QStringLiteral("BEGIN IMMEDIATE"))) return failure();
-    for (const char* statement : kSchema)
-        if (!run(q, QString::fromLatin1(statement))) {
-            const Opened result = failure();
-            run(q, QStringLiteral("ROLLBACK"));
-            return result;
-        }
-    if (!run(q, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) ||
-        !run(q, QStringLiteral("COMMIT"))) {
-        const Opened result = failure();
-        run(q, QStringLiteral("ROLLBACK"));
-        return result;
-    }
-    return Opened::Ok;
+    if (pending_ > 0) file_.database().rollback();
 }
 
 qint64 GuideStore::beginImport(const QString& source) {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     if (!run(q, QStringLiteral("INSERT INTO imports (source, started) VALUES (?, ?)"),
              {source, QDateTime::currentSecsSinceEpoch()}))
         return importId_ = 0;
@@ -129,7 +71,7 @@ qint64 GuideStore::beginImport(const QString& source) {
 
 GuideStore::Added GuideStore::add(const Programme& p) {
     if (importId_ == 0) return Added::Failed;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = file_.database();
     if (pending_ == 0 && !db.transaction()) return Added::Failed;
     QSqlQuery q(db);
     // Programmes of earlier imports overlapping this one give way (a guide
@@ -159,18 +101,18 @@ GuideStore::Added GuideStore::add(const Programme& p) {
 bool GuideStore::commitPending() {
     if (pending_ == 0) return true;
     pending_ = 0;
-    return QSqlDatabase::database(connection_, false).commit();
+    return file_.database().commit();
 }
 
 bool GuideStore::finishImport(bool complete) {
     if (!commitPending()) return false;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     return run(q, QStringLiteral("UPDATE imports SET complete = ? WHERE id = ?"),
                {complete ? 1 : 0, importId_});
 }
 
 void GuideStore::discardImport() {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = file_.database();
     if (pending_ > 0) db.rollback();
     pending_ = 0;
     QSqlQuery q(db);
@@ -180,7 +122,7 @@ void GuideStore::discardImport() {
 
 NowNext GuideStore::nowNext(const QString& channel, qint64 at) const {
     NowNext result;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     if (run(q,
             QLatin1String(kColumns) +
                 QStringLiteral("WHERE channel = ? AND start <= ? ORDER BY start DESC LIMIT 1"),
@@ -199,7 +141,7 @@ NowNext GuideStore::nowNext(const QString& channel, qint64 at) const {
 std::vector<Programme> GuideStore::programmes(const QString& channel, qint64 from,
                                               qint64 to) const {
     std::vector<Programme> out;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     // The programme running at `from` started before it.
     if (!run(q,
              QLatin1String(kColumns) +

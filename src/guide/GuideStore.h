@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/SqliteFile.h"
+
 namespace quorvi {
 
 // One programme of a channel; times in seconds since the epoch, UTC.
@@ -59,15 +61,10 @@ class GuideStore {
     std::vector<Programme> programmes(const QString& channel, qint64 from, qint64 to) const;
 
   private:
-    // How opening the file went: only a file that is no guide database
-    // (or one of a newer schema) is Unusable; a busy one is not.
-    enum class Opened { Ok, Unusable, Failed };
-    Opened openFile();
-    void close();
     bool commitPending();
 
     QString path_;
-    QString connection_;
+    SqliteFile file_;
     bool open_ = false;
     qint64 importId_ = 0;
     int pending_ = 0;
