@@ -1,21 +1,15 @@
 #include "library/LibraryStore.h"
 
-#include <QAtomicInteger>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+#include <iterator>
 
 namespace quorvi {
 
 namespace {
-
-QAtomicInteger<int> connectionCount;
 
 // Positions kept at most: the least recently saved go first.
 constexpr int kPositionsKept = 500;
@@ -71,121 +65,45 @@ QString LibraryStore::defaultPath() {
 }
 
 LibraryStore::LibraryStore(const QString& path)
-    : path_(path.isEmpty() ? defaultPath() : path),
-      connection_(QStringLiteral("quorvi-library-%1").arg(++connectionCount)) {
-    OpenResult result = openFile();
-    if (result == OpenResult::Damaged || result == OpenResult::Newer) {
-        setFileAside(result == OpenResult::Damaged ? QStringLiteral("damaged")
-                                                   : QStringLiteral("newer"));
+    : path_(path.isEmpty() ? defaultPath() : path), file_(QStringLiteral("quorvi-library")) {
+    // Another start of the program may be writing at the same moment; a
+    // damaged file is found before anything is written to it.
+    const SqliteFile::Schema schema{
+        kSchemaVersion, {std::begin(kSchema), std::end(kSchema)}, 2000, true};
+    SqliteFile::Opened result = file_.open(path_, schema);
+    if (result == SqliteFile::Opened::Damaged || result == SqliteFile::Opened::Newer) {
+        const bool damaged = result == SqliteFile::Opened::Damaged;
+        file_.close();
+        setAside_ = SqliteFile::setAside(
+            path_, damaged ? QStringLiteral("damaged") : QStringLiteral("newer"));
         if (!setAside_.isEmpty()) {
             notice_ =
-                (result == OpenResult::Damaged
-                     ? QStringLiteral("收藏和观看记录文件已损坏，已移到：\r\n")
-                     : QStringLiteral("收藏和观看记录文件来自更新版本的QUORVI，已移到：\r\n")) +
+                (damaged ? QStringLiteral("收藏和观看记录文件已损坏，已移到：\r\n")
+                         : QStringLiteral("收藏和观看记录文件来自更新版本的QUORVI，已移到：\r\n")) +
                 QDir::toNativeSeparators(setAside_) + QStringLiteral("\r\n新的记录从现在开始。");
-            result = openFile();
+            result = file_.open(path_, schema);
         } else {
-            result = OpenResult::Unusable;
+            result = SqliteFile::Opened::Failed;
         }
     }
-    if (result != OpenResult::Ok) {
+    if (result != SqliteFile::Opened::Ok) {
         notice_ = QStringLiteral("无法使用收藏和观看记录文件：\r\n") +
                   QDir::toNativeSeparators(path_) + QStringLiteral("\r\n本次运行的记录不会保存。");
-        openInMemory();
+        file_.open(QStringLiteral(":memory:"), schema);
     }
 }
 
-LibraryStore::~LibraryStore() {
-    closeConnection();
-}
-
-void LibraryStore::closeConnection() {
-    if (!QSqlDatabase::contains(connection_)) return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
-}
-
-LibraryStore::OpenResult LibraryStore::openFile() {
-    closeConnection();
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return OpenResult::Unusable;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        db.setDatabaseName(path_);
-        // Another start of the program may be writing at the same moment.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (!db.open()) return OpenResult::Unusable;
-        QSqlQuery q(db);
-        // The first read of the file: a file that is not a database fails here.
-        if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) {
-            return q.lastError().nativeErrorCode() == QLatin1String("5")  // busy
-                       ? OpenResult::Unusable
-                       : OpenResult::Damaged;
-        }
-        const int version = q.value(0).toInt();
-        if (version > kSchemaVersion) return OpenResult::Newer;
-        if (!run(q, QStringLiteral("PRAGMA quick_check")) || !q.next() ||
-            q.value(0).toString() != QLatin1String("ok"))
-            return OpenResult::Damaged;
-        if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL"))) return OpenResult::Damaged;
-        // With the WAL journal a commit survives the end of the process at
-        // any moment; only a power loss may take the last commits.
-        run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
-    if (!createSchema()) return OpenResult::Damaged;
-    return OpenResult::Ok;
-}
-
-bool LibraryStore::createSchema() {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    Transaction t(db);
-    if (!t.isOpen()) return false;
-    QSqlQuery q(db);
-    for (const char* statement : kSchema)
-        if (!run(q, QString::fromLatin1(statement))) return false;
-    if (!run(q, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))) return false;
-    return t.commit();
-}
-
-void LibraryStore::setFileAside(const QString& why) {
-    closeConnection();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString target = path_ + QLatin1Char('.') + why + QLatin1Char('-') + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path_ + QLatin1Char('.') + why + QLatin1Char('-') + stamp + QLatin1Char('-') +
-                 QString::number(n);
-    if (!QFile::rename(path_, target)) return;
-    // The journal belongs to the file set aside; left here, it would be
-    // applied to the fresh one.
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const QString journal = path_ + QLatin1String(suffix);
-        if (QFileInfo::exists(journal) && !QFile::rename(journal, target + QLatin1String(suffix)))
-            QFile::remove(journal);
-    }
-    setAside_ = target;
-}
-
-void LibraryStore::openInMemory() {
-    closeConnection();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        db.open();
-    }
-    createSchema();
-}
+LibraryStore::~LibraryStore() = default;
 
 std::vector<LibraryEntry> LibraryStore::favourites(int section) const {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     run(q, QStringLiteral("SELECT name, link FROM favourites WHERE section = ? ORDER BY added"),
         {section});
     return entries(q);
 }
 
 bool LibraryStore::isFavourite(int section, const QString& link) const {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     return run(q, QStringLiteral("SELECT 1 FROM favourites WHERE section = ? AND link = ?"),
                {section, link}) &&
            q.next();
@@ -196,7 +114,7 @@ bool LibraryStore::addFavourite(int section, const LibraryEntry& entry) {
 }
 
 bool LibraryStore::addFavourites(int section, const std::vector<LibraryEntry>& entries) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);
     if (!q.prepare(
@@ -214,13 +132,13 @@ bool LibraryStore::addFavourites(int section, const std::vector<LibraryEntry>& e
 }
 
 bool LibraryStore::removeFavourite(int section, const QString& link) {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     return run(q, QStringLiteral("DELETE FROM favourites WHERE section = ? AND link = ?"),
                {section, link});
 }
 
 std::vector<LibraryEntry> LibraryStore::history(int section) const {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     run(q,
         QStringLiteral("SELECT name, link FROM history WHERE section = ? "
                        "ORDER BY played DESC LIMIT %1")
@@ -230,7 +148,7 @@ std::vector<LibraryEntry> LibraryStore::history(int section) const {
 }
 
 bool LibraryStore::recordPlayed(int section, const LibraryEntry& entry) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);
     if (!run(q,
@@ -251,14 +169,14 @@ bool LibraryStore::recordPlayed(int section, const LibraryEntry& entry) {
 }
 
 std::optional<int> LibraryStore::position(const QString& link) const {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     if (run(q, QStringLiteral("SELECT seconds FROM positions WHERE link = ?"), {link}) && q.next())
         return q.value(0).toInt();
     return std::nullopt;
 }
 
 bool LibraryStore::savePosition(const QString& link, int seconds) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);
     if (!run(q,
@@ -276,7 +194,7 @@ bool LibraryStore::savePosition(const QString& link, int seconds) {
 }
 
 bool LibraryStore::clearPosition(const QString& link) {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    QSqlQuery q(file_.database());
     return run(q, QStringLiteral("DELETE FROM positions WHERE link = ?"), {link});
 }
 

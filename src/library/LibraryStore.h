@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/SqliteFile.h"
+
 namespace quorvi {
 
 // One programme the user keeps or has watched: its name and its play link.
@@ -61,15 +63,8 @@ class LibraryStore {
     bool clearPosition(const QString& link);
 
   private:
-    enum class OpenResult { Ok, Damaged, Newer, Unusable };
-    OpenResult openFile();
-    bool createSchema();
-    void closeConnection();
-    void setFileAside(const QString& why);
-    void openInMemory();
-
     QString path_;
-    QString connection_;
+    SqliteFile file_;
     QString notice_;
     QString setAside_;
 };

@@ -191,6 +191,31 @@ TEST_F(LibraryStoreTest, DamagedOrNewerFileIsSetAsideAndAFreshOneStarted) {
     }
 }
 
+// A second start of the program opens the library while the first one is
+// in the middle of a write: the file is read as it is, not written, and so
+// not taken for a damaged one.
+TEST_F(LibraryStoreTest, OpenedWhileAnotherStartWritesItIsKept) {
+    {
+        LibraryStore store(file());
+        ASSERT_TRUE(store.addFavourite(HD, {"湖南卫视", "http://a/1"}));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+    db.setDatabaseName(file());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec("BEGIN IMMEDIATE"));
+    {
+        LibraryStore store(file());
+        EXPECT_TRUE(store.notice().isEmpty()) << store.notice().toStdString();
+        EXPECT_TRUE(store.setAsidePath().isEmpty());
+        EXPECT_TRUE(store.isFavourite(HD, "http://a/1"));
+    }
+    QSqlQuery(db).exec("ROLLBACK");
+    db.close();
+    db = {};
+    QSqlDatabase::removeDatabase("writer");
+    EXPECT_EQ(filesInFolder().join(' ').toStdString(), "library.db");
+}
+
 TEST_F(LibraryStoreTest, UnusableFolderKeepsTheLibraryInMemoryForTheRun) {
     // A file where the folder should be.
     QFile blocker(dir.filePath("quorvi"));
