@@ -21,12 +21,6 @@ const char* const kSchema[] = {
     " PRIMARY KEY (channel, start))",
 };
 
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) {
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : values) q.addBindValue(v);
-    return q.exec();
-}
-
 Programme programmeAt(const QSqlQuery& q, const QString& channel) {
     return {channel, q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
             q.value(3).toString()};
@@ -63,8 +57,8 @@ GuideStore::~GuideStore() {
 
 qint64 GuideStore::beginImport(const QString& source) {
     QSqlQuery q(file_.database());
-    if (!run(q, QStringLiteral("INSERT INTO imports (source, started) VALUES (?, ?)"),
-             {source, QDateTime::currentSecsSinceEpoch()}))
+    if (!runSql(q, QStringLiteral("INSERT INTO imports (source, started) VALUES (?, ?)"),
+                {source, QDateTime::currentSecsSinceEpoch()}))
         return importId_ = 0;
     return importId_ = q.lastInsertId().toLongLong();
 }
@@ -76,14 +70,14 @@ GuideStore::Added GuideStore::add(const Programme& p) {
     QSqlQuery q(db);
     // Programmes of earlier imports overlapping this one give way (a guide
     // read again with another offset, or a second guide of the channel).
-    if (!run(q,
-             QStringLiteral("DELETE FROM programmes WHERE channel = ? AND start < ? AND stop > ?"
-                            " AND start <> ? AND import <> ?"),
-             {p.channel, p.stop, p.start, p.start, importId_}))
+    if (!runSql(q,
+                QStringLiteral("DELETE FROM programmes WHERE channel = ? AND start < ? AND stop > ?"
+                               " AND start <> ? AND import <> ?"),
+                {p.channel, p.stop, p.start, p.start, importId_}))
         return Added::Failed;
     // A row of an earlier import gives way; one of this import stays, and
     // the second is a duplicate.
-    const bool ok = run(
+    const bool ok = runSql(
         q,
         QStringLiteral("INSERT INTO programmes (channel, start, stop, title, description, import)"
                        " VALUES (?, ?, ?, COALESCE(?, ''), COALESCE(?, ''), ?) ON CONFLICT "
@@ -107,8 +101,8 @@ bool GuideStore::commitPending() {
 bool GuideStore::finishImport(bool complete) {
     if (!commitPending()) return false;
     QSqlQuery q(file_.database());
-    return run(q, QStringLiteral("UPDATE imports SET complete = ? WHERE id = ?"),
-               {complete ? 1 : 0, importId_});
+    return runSql(q, QStringLiteral("UPDATE imports SET complete = ? WHERE id = ?"),
+                  {complete ? 1 : 0, importId_});
 }
 
 void GuideStore::discardImport() {
@@ -116,23 +110,23 @@ void GuideStore::discardImport() {
     if (pending_ > 0) db.rollback();
     pending_ = 0;
     QSqlQuery q(db);
-    run(q, QStringLiteral("DELETE FROM programmes WHERE import = ?"), {importId_});
-    run(q, QStringLiteral("DELETE FROM imports WHERE id = ?"), {importId_});
+    runSql(q, QStringLiteral("DELETE FROM programmes WHERE import = ?"), {importId_});
+    runSql(q, QStringLiteral("DELETE FROM imports WHERE id = ?"), {importId_});
 }
 
 NowNext GuideStore::nowNext(const QString& channel, qint64 at) const {
     NowNext result;
     QSqlQuery q(file_.database());
-    if (run(q,
-            QLatin1String(kColumns) +
-                QStringLiteral("WHERE channel = ? AND start <= ? ORDER BY start DESC LIMIT 1"),
-            {channel, at}) &&
+    if (runSql(q,
+               QLatin1String(kColumns) +
+                   QStringLiteral("WHERE channel = ? AND start <= ? ORDER BY start DESC LIMIT 1"),
+               {channel, at}) &&
         q.next() && q.value(1).toLongLong() > at)
         result.now = programmeAt(q, channel);
-    if (run(q,
-            QLatin1String(kColumns) +
-                QStringLiteral("WHERE channel = ? AND start > ? ORDER BY start LIMIT 1"),
-            {channel, at}) &&
+    if (runSql(q,
+               QLatin1String(kColumns) +
+                   QStringLiteral("WHERE channel = ? AND start > ? ORDER BY start LIMIT 1"),
+               {channel, at}) &&
         q.next())
         result.next = programmeAt(q, channel);
     return result;
@@ -143,10 +137,10 @@ std::vector<Programme> GuideStore::programmes(const QString& channel, qint64 fro
     std::vector<Programme> out;
     QSqlQuery q(file_.database());
     // The programme running at `from` started before it.
-    if (!run(q,
-             QLatin1String(kColumns) +
-                 QStringLiteral("WHERE channel = ? AND start < ? AND stop > ? ORDER BY start"),
-             {channel, to, from}))
+    if (!runSql(q,
+                QLatin1String(kColumns) +
+                    QStringLiteral("WHERE channel = ? AND start < ? AND stop > ? ORDER BY start"),
+                {channel, to, from}))
         return out;
     while (q.next()) out.push_back(programmeAt(q, channel));
     return out;

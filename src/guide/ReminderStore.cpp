@@ -10,12 +10,6 @@ namespace quorvi {
 
 namespace {
 
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) {
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : values) q.addBindValue(v);
-    return q.exec();
-}
-
 // A null text would be stored as NULL.
 QString text(const QString& s) {
     return s.isNull() ? QStringLiteral("") : s;
@@ -46,8 +40,8 @@ std::vector<Reminder> ReminderStore::all() const {
     std::vector<Reminder> out;
     if (!open_) return out;
     QSqlQuery q(file_.database());
-    if (!run(q, QStringLiteral("SELECT channel, start, title, channel_name, link, options"
-                               " FROM reminders ORDER BY start, channel")))
+    if (!runSql(q, QStringLiteral("SELECT channel, start, title, channel_name, link, options"
+                                  " FROM reminders ORDER BY start, channel")))
         return out;
     while (q.next())
         out.push_back(
@@ -60,8 +54,8 @@ std::vector<Reminder> ReminderStore::all() const {
 bool ReminderStore::contains(const QString& channel, qint64 start) const {
     if (!open_) return false;
     QSqlQuery q(file_.database());
-    return run(q, QStringLiteral("SELECT 1 FROM reminders WHERE channel = ? AND start = ?"),
-               {channel, start}) &&
+    return runSql(q, QStringLiteral("SELECT 1 FROM reminders WHERE channel = ? AND start = ?"),
+                  {channel, start}) &&
            q.next();
 }
 
@@ -70,7 +64,7 @@ bool ReminderStore::add(const Reminder& r) {
     QSqlQuery q(file_.database());
     const QString options = QString::fromUtf8(
         QJsonDocument(QJsonObject::fromVariantMap(r.loadOptions)).toJson(QJsonDocument::Compact));
-    return run(
+    return runSql(
         q,
         QStringLiteral("INSERT OR REPLACE INTO reminders"
                        " (channel, start, title, channel_name, link, options)"
@@ -81,14 +75,14 @@ bool ReminderStore::add(const Reminder& r) {
 bool ReminderStore::remove(const QString& channel, qint64 start) {
     if (!open_) return false;
     QSqlQuery q(file_.database());
-    return run(q, QStringLiteral("DELETE FROM reminders WHERE channel = ? AND start = ?"),
-               {channel, start});
+    return runSql(q, QStringLiteral("DELETE FROM reminders WHERE channel = ? AND start = ?"),
+                  {channel, start});
 }
 
 int ReminderStore::removeBefore(qint64 at) {
     if (!open_) return 0;
     QSqlQuery q(file_.database());
-    if (!run(q, QStringLiteral("DELETE FROM reminders WHERE start < ?"), {at})) return 0;
+    if (!runSql(q, QStringLiteral("DELETE FROM reminders WHERE start < ?"), {at})) return 0;
     return q.numRowsAffected();
 }
 

@@ -25,13 +25,6 @@ const char* const kSchema[] = {
     " link TEXT PRIMARY KEY NOT NULL, seconds INTEGER NOT NULL, saved INTEGER NOT NULL)",
 };
 
-// Runs one statement with its values bound in order.
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) {
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : values) q.addBindValue(v);
-    return q.exec();
-}
-
 std::vector<LibraryEntry> entries(QSqlQuery& q) {
     std::vector<LibraryEntry> out;
     while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
@@ -97,15 +90,15 @@ LibraryStore::~LibraryStore() = default;
 
 std::vector<LibraryEntry> LibraryStore::favourites(int section) const {
     QSqlQuery q(file_.database());
-    run(q, QStringLiteral("SELECT name, link FROM favourites WHERE section = ? ORDER BY added"),
-        {section});
+    runSql(q, QStringLiteral("SELECT name, link FROM favourites WHERE section = ? ORDER BY added"),
+           {section});
     return entries(q);
 }
 
 bool LibraryStore::isFavourite(int section, const QString& link) const {
     QSqlQuery q(file_.database());
-    return run(q, QStringLiteral("SELECT 1 FROM favourites WHERE section = ? AND link = ?"),
-               {section, link}) &&
+    return runSql(q, QStringLiteral("SELECT 1 FROM favourites WHERE section = ? AND link = ?"),
+                  {section, link}) &&
            q.next();
 }
 
@@ -133,17 +126,17 @@ bool LibraryStore::addFavourites(int section, const std::vector<LibraryEntry>& e
 
 bool LibraryStore::removeFavourite(int section, const QString& link) {
     QSqlQuery q(file_.database());
-    return run(q, QStringLiteral("DELETE FROM favourites WHERE section = ? AND link = ?"),
-               {section, link});
+    return runSql(q, QStringLiteral("DELETE FROM favourites WHERE section = ? AND link = ?"),
+                  {section, link});
 }
 
 std::vector<LibraryEntry> LibraryStore::history(int section) const {
     QSqlQuery q(file_.database());
-    run(q,
-        QStringLiteral("SELECT name, link FROM history WHERE section = ? "
-                       "ORDER BY played DESC LIMIT %1")
-            .arg(kHistoryLength),
-        {section});
+    runSql(q,
+           QStringLiteral("SELECT name, link FROM history WHERE section = ? "
+                          "ORDER BY played DESC LIMIT %1")
+               .arg(kHistoryLength),
+           {section});
     return entries(q);
 }
 
@@ -151,26 +144,27 @@ bool LibraryStore::recordPlayed(int section, const LibraryEntry& entry) {
     QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);
-    if (!run(q,
-             QStringLiteral("INSERT INTO history (section, link, name, played) VALUES "
-                            "(?, ?, ?, (SELECT COALESCE(MAX(played), 0) + 1 FROM history)) "
-                            "ON CONFLICT (section, link) DO UPDATE SET "
-                            "name = excluded.name, played = excluded.played"),
-             {section, entry.link, entry.name}))
+    if (!runSql(q,
+                QStringLiteral("INSERT INTO history (section, link, name, played) VALUES "
+                               "(?, ?, ?, (SELECT COALESCE(MAX(played), 0) + 1 FROM history)) "
+                               "ON CONFLICT (section, link) DO UPDATE SET "
+                               "name = excluded.name, played = excluded.played"),
+                {section, entry.link, entry.name}))
         return false;
-    if (!run(q,
-             QStringLiteral("DELETE FROM history WHERE section = ? AND link NOT IN "
-                            "(SELECT link FROM history WHERE section = ? "
-                            "ORDER BY played DESC LIMIT %1)")
-                 .arg(kHistoryLength),
-             {section, section}))
+    if (!runSql(q,
+                QStringLiteral("DELETE FROM history WHERE section = ? AND link NOT IN "
+                               "(SELECT link FROM history WHERE section = ? "
+                               "ORDER BY played DESC LIMIT %1)")
+                    .arg(kHistoryLength),
+                {section, section}))
         return false;
     return t.commit();
 }
 
 std::optional<int> LibraryStore::position(const QString& link) const {
     QSqlQuery q(file_.database());
-    if (run(q, QStringLiteral("SELECT seconds FROM positions WHERE link = ?"), {link}) && q.next())
+    if (runSql(q, QStringLiteral("SELECT seconds FROM positions WHERE link = ?"), {link}) &&
+        q.next())
         return q.value(0).toInt();
     return std::nullopt;
 }
@@ -179,23 +173,23 @@ bool LibraryStore::savePosition(const QString& link, int seconds) {
     QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);
-    if (!run(q,
-             QStringLiteral("INSERT INTO positions (link, seconds, saved) VALUES "
-                            "(?, ?, (SELECT COALESCE(MAX(saved), 0) + 1 FROM positions)) "
-                            "ON CONFLICT (link) DO UPDATE SET "
-                            "seconds = excluded.seconds, saved = excluded.saved"),
-             {link, seconds}))
+    if (!runSql(q,
+                QStringLiteral("INSERT INTO positions (link, seconds, saved) VALUES "
+                               "(?, ?, (SELECT COALESCE(MAX(saved), 0) + 1 FROM positions)) "
+                               "ON CONFLICT (link) DO UPDATE SET "
+                               "seconds = excluded.seconds, saved = excluded.saved"),
+                {link, seconds}))
         return false;
-    if (!run(q, QStringLiteral("DELETE FROM positions WHERE link NOT IN "
-                               "(SELECT link FROM positions ORDER BY saved DESC LIMIT %1)")
-                    .arg(kPositionsKept)))
+    if (!runSql(q, QStringLiteral("DELETE FROM positions WHERE link NOT IN "
+                                  "(SELECT link FROM positions ORDER BY saved DESC LIMIT %1)")
+                       .arg(kPositionsKept)))
         return false;
     return t.commit();
 }
 
 bool LibraryStore::clearPosition(const QString& link) {
     QSqlQuery q(file_.database());
-    return run(q, QStringLiteral("DELETE FROM positions WHERE link = ?"), {link});
+    return runSql(q, QStringLiteral("DELETE FROM positions WHERE link = ?"), {link});
 }
 
 }  // namespace quorvi

@@ -17,10 +17,6 @@ QAtomicInteger<int> connectionCount;
 
 const QLatin1String kInMemory(":memory:");
 
-bool run(QSqlQuery& q, const QString& sql) {
-    return q.prepare(sql) && q.exec();
-}
-
 // SQLite's own word that the file is no database of its kind: not a
 // database (SQLITE_NOTADB) or a damaged one (SQLITE_CORRUPT). Anything else
 // (busy, locked, no access, out of memory) leaves the file alone.
@@ -30,6 +26,12 @@ SqliteFile::Opened failure(const QSqlQuery& q) {
 }
 
 }  // namespace
+
+bool runSql(QSqlQuery& q, const QString& sql, const QVariantList& values) {
+    if (!q.prepare(sql)) return false;
+    for (const QVariant& v : values) q.addBindValue(v);
+    return q.exec();
+}
 
 SqliteFile::SqliteFile(const QString& name) : name_(name) {}
 
@@ -65,42 +67,42 @@ SqliteFile::Opened SqliteFile::open(const QString& path, const Schema& schema) {
 SqliteFile::Opened SqliteFile::prepare(const Schema& schema, bool inMemory) {
     QSqlQuery q(database());
     // The first read of the file: a file that is no database fails here.
-    if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return failure(q);
+    if (!runSql(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return failure(q);
     const int version = q.value(0).toInt();
     if (version > schema.version) return Opened::Newer;
     if (schema.quickCheck) {
-        if (!run(q, QStringLiteral("PRAGMA quick_check")) || !q.next()) return failure(q);
+        if (!runSql(q, QStringLiteral("PRAGMA quick_check")) || !q.next()) return failure(q);
         if (q.value(0).toString() != QLatin1String("ok")) return Opened::Damaged;
     }
     if (!inMemory) {
         // A file already in WAL mode stays so without a write.
-        if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) return failure(q);
+        if (!runSql(q, QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) return failure(q);
         if (q.value(0).toString() != QLatin1String("wal")) return Opened::Failed;
     }
     // With the WAL journal a commit survives the end of the process at any
     // moment; only a power loss may take the last commits.
-    run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    runSql(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
     if (version == schema.version) return Opened::Ok;
 
     // A new or older file: its tables, written at once rather than after a
     // read (a read turned into a write fails at once when another
     // connection wrote meanwhile).
-    if (!run(q, QStringLiteral("BEGIN IMMEDIATE"))) return failure(q);
+    if (!runSql(q, QStringLiteral("BEGIN IMMEDIATE"))) return failure(q);
     const auto giveUp = [&q](Opened result) {
-        run(q, QStringLiteral("ROLLBACK"));
+        runSql(q, QStringLiteral("ROLLBACK"));
         return result;
     };
     // Another start of the program may have made them meanwhile.
-    if (!run(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return giveUp(failure(q));
+    if (!runSql(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return giveUp(failure(q));
     const int now = q.value(0).toInt();
     if (now > schema.version) return giveUp(Opened::Newer);
     if (now < schema.version) {
         for (const char* statement : schema.statements)
-            if (!run(q, QString::fromLatin1(statement))) return giveUp(failure(q));
-        if (!run(q, QStringLiteral("PRAGMA user_version=%1").arg(schema.version)))
+            if (!runSql(q, QString::fromLatin1(statement))) return giveUp(failure(q));
+        if (!runSql(q, QStringLiteral("PRAGMA user_version=%1").arg(schema.version)))
             return giveUp(failure(q));
     }
-    if (!run(q, QStringLiteral("COMMIT"))) return giveUp(failure(q));
+    if (!runSql(q, QStringLiteral("COMMIT"))) return giveUp(failure(q));
     return Opened::Ok;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <vector>
+
+class QSqlQuery;
 
 namespace quorvi {
 
@@ -57,5 +60,8 @@ class SqliteFile {
     QString name_;
     QString connection_;
 };
+
+// Runs one statement with `values` bound in order; false when it failed.
+bool runSql(QSqlQuery& q, const QString& sql, const QVariantList& values = {});
 
 }  // namespace quorvi
