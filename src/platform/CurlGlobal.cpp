@@ -2,9 +2,42 @@
 
 #include <curl/curl.h>
 
+#include <QIODevice>
 #include <mutex>
 
 namespace quorvi {
+
+namespace {
+
+struct Sink {
+    QIODevice* out = nullptr;
+    qint64 max = 0;
+    const std::atomic<bool>* cancel = nullptr;
+    CurlTransferResult* result = nullptr;
+};
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* sink = static_cast<Sink*>(user);
+    return sink->cancel && sink->cancel->load() ? 1 : 0;  // 1 aborts the transfer
+}
+
+size_t write(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    CurlTransferResult& result = *sink->result;
+    const qint64 n = qint64(size * count);
+    if (result.written + n > sink->max) {
+        result.tooBig = true;
+        return 0;  // aborts the transfer
+    }
+    if (sink->out->write(data, n) != n) {
+        result.writeFailed = true;
+        return 0;
+    }
+    result.written += n;
+    return size_t(n);
+}
+
+}  // namespace
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -28,6 +61,34 @@ void setCommonCurlOptions(void* handle, const QByteArray& address, long connectM
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
     }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "QUORVI/1.7");
+}
+
+CurlTransferResult transferInto(QIODevice& out, const CurlTransfer& transfer) {
+    initCurlOnce();
+    CurlTransferResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.code = CURLE_FAILED_INIT;
+        return result;
+    }
+    Sink sink{&out, transfer.maxBytes, transfer.cancel, &result};
+    setCommonCurlOptions(curl, transfer.address, transfer.connectMs, transfer.totalMs,
+                         transfer.lowSpeedSeconds);
+    if (transfer.decode) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // A declared length over the bound is refused before anything is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_easy_cleanup(curl);
+    result.code = rc;
+    if (rc == CURLE_FILESIZE_EXCEEDED) result.tooBig = true;
+    result.cancelled = transfer.cancel && transfer.cancel->load();
+    return result;
 }
 
 }  // namespace quorvi

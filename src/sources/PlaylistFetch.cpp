@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,66 +13,29 @@ namespace quorvi {
 
 namespace {
 
-struct Sink {
-    QByteArray body;
-    qint64 max = 0;
-    bool tooBig = false;
-    const std::atomic<bool>* cancel = nullptr;
-};
-
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* sink = static_cast<Sink*>(user);
-    return sink->cancel && sink->cancel->load() ? 1 : 0;
-}
-
-size_t append(char* data, size_t size, size_t count, void* user) {
-    auto* sink = static_cast<Sink*>(user);
-    const size_t n = size * count;
-    if (sink->body.size() + static_cast<qint64>(n) > sink->max) {
-        sink->tooBig = true;
-        return 0;  // aborts the transfer
-    }
-    sink->body.append(data, static_cast<qsizetype>(n));
-    return n;
-}
-
 QString tooBigText() {
     return QStringLiteral("频道列表超过 64 MB，未载入");
 }
 
 FetchedPlaylist fetchHttp(const QUrl& address, qint64 maxBytes, const std::atomic<bool>* cancel) {
-    initCurlOnce();
     FetchedPlaylist out;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        out.problem = QStringLiteral("频道列表下载失败");
-        return out;
-    }
-    Sink sink;
-    sink.max = maxBytes;
-    sink.cancel = cancel;
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    QBuffer body(&out.body);
+    body.open(QIODevice::WriteOnly);
     // A big list may take a while; a stalled one is given up.
-    setCommonCurlOptions(curl, address.toEncoded(), 5000L, 120000L, 20L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (sink.tooBig)
+    const CurlTransferResult sent = transferInto(
+        body, {address.toEncoded(), 5000L, 120000L, 20L, maxBytes, cancel, /*decode=*/true});
+    const CURLcode rc = CURLcode(sent.code);
+    if (rc == CURLE_FAILED_INIT)
+        out.problem = QStringLiteral("频道列表下载失败");
+    else if (sent.tooBig)
         out.problem = tooBigText();
     else if (rc == CURLE_OPERATION_TIMEDOUT)
         out.problem = QStringLiteral("频道列表下载超时");
     else if (rc != CURLE_OK)
         out.problem = QStringLiteral("无法连接频道列表的地址");
-    else if (status >= 400)
-        out.problem = QStringLiteral("频道列表下载失败（HTTP %1）").arg(status);
-    else
-        out.body = std::move(sink.body);
+    else if (sent.status >= 400)
+        out.problem = QStringLiteral("频道列表下载失败（HTTP %1）").arg(sent.status);
+    if (!out.ok()) out.body.clear();
     return out;
 }
 
