@@ -1,0 +1,54 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace quorvi {
+
+// A recording set for later: a channel (its name, link and section) from a
+// start time for a length.
+struct RecordingPlan {
+    qint64 id = 0;
+    QString name;
+    QString link;
+    int section = 1;
+    QDateTime start;
+    int seconds = 0;
+    // Recordings run on past the programme's planned end, which is seldom kept.
+    static constexpr int kOverrunSeconds = 120;
+    QDateTime end(int overrun = kOverrunSeconds) const {
+        return start.addSecs(qint64(seconds) + overrun);
+    }
+};
+
+// The recordings set for later in their own SQLite file
+// ($XDG_DATA_HOME/quorvi/recordings.db) with a WAL journal: every change is
+// its own transaction and survives the process being killed. A file that
+// cannot be used leaves the plans in memory for this run (notice() says so).
+class RecordingPlans {
+  public:
+    static constexpr int kSchemaVersion = 1;
+
+    explicit RecordingPlans(const QString& path = {});
+    ~RecordingPlans();
+    RecordingPlans(const RecordingPlans&) = delete;
+    RecordingPlans& operator=(const RecordingPlans&) = delete;
+
+    static QString defaultPath();
+    QString notice() const { return notice_; }
+
+    // Every plan, the earliest start first.
+    std::vector<RecordingPlan> all() const;
+    // Stores a plan; its id, or nothing when the write failed.
+    std::optional<qint64> add(const RecordingPlan& plan);
+    bool remove(qint64 id);
+
+  private:
+    bool open(const QString& file);
+
+    QString connection_;
+    QString notice_;
+};
+
+}  // namespace quorvi

@@ -1,0 +1,177 @@
+// Recordings set for later: kept in their SQLite file across restarts, one
+// timer for the next start, and a plan starting two seconds ahead recorded in
+// a hidden player of its own while the user's player goes on with another
+// programme.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "controls/Component.h"
+#include "controls/mediaplayer/MediaPlayerControl.h"
+#include "recording/RecordingPlans.h"
+#include "recording/RecordingScheduler.h"
+#include "support/DemoSite.h"
+#include "support/QuietPlayer.h"
+#include "support/TestServices.h"
+
+namespace quorvi {
+namespace {
+
+using test::DemoSite;
+using test::waitUntil;
+
+RecordingPlan plan(const QString& name, const QString& link, const QDateTime& start, int seconds) {
+    RecordingPlan p;
+    p.name = name;
+    p.link = link;
+    p.section = 1;
+    p.start = start;
+    p.seconds = seconds;
+    return p;
+}
+
+TEST(RecordingPlansFile, PlansSurviveARestartInStartOrder) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("quorvi/recordings.db"));
+    const QDateTime at = QDateTime::currentDateTime().addDays(1);
+    qint64 later = 0;
+    {
+        RecordingPlans plans(file);
+        EXPECT_TRUE(plans.notice().isEmpty());
+        later = *plans.add(plan(QStringLiteral("晚间新闻"), QStringLiteral("http://127.0.0.1/b"),
+                                at.addSecs(3600), 1800));
+        ASSERT_TRUE(plans.add(plan(QStringLiteral("早间新闻"), QStringLiteral("http://127.0.0.1/a"),
+                                   at, 600)));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    RecordingPlans again(file);
+    std::vector<RecordingPlan> kept = again.all();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].name, QStringLiteral("早间新闻"));
+    EXPECT_EQ(kept[0].start.toSecsSinceEpoch(), at.toSecsSinceEpoch());
+    EXPECT_EQ(kept[0].seconds, 600);
+    EXPECT_EQ(kept[1].link, QStringLiteral("http://127.0.0.1/b"));
+    EXPECT_TRUE(again.remove(later));
+    EXPECT_FALSE(again.remove(later));
+    EXPECT_EQ(again.all().size(), 1u);
+}
+
+TEST(RecordingPlansFile, AFileThatIsNotADatabaseLeavesThePlansInMemory) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("recordings.db"));
+    QFile junk(file);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    RecordingPlans plans(file);
+    EXPECT_FALSE(plans.notice().isEmpty());
+    EXPECT_TRUE(plans.add(plan(QStringLiteral("a"), QStringLiteral("http://127.0.0.1/a"),
+                               QDateTime::currentDateTime(), 60)));
+    EXPECT_EQ(plans.all().size(), 1u);
+}
+
+class RecordingSchedule : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!DemoSite::generatedRoot().isEmpty()) site_ = new DemoSite();
+    }
+    static void TearDownTestSuite() {
+        delete site_;
+        site_ = nullptr;
+    }
+    void SetUp() override {
+        if (!site_ || !site_->isRunning())
+            FAIL() << "the demo site is unavailable (Debian package ffmpeg): "
+                   << DemoSite::generationError().toStdString();
+        test::testPlayerOptions();
+        options.recorder.folder = folder.path();
+        options.overrunSeconds = 0;
+    }
+    static inline DemoSite* site_ = nullptr;
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    RecordingScheduler::Options options;
+};
+
+TEST_F(RecordingSchedule, APlanTwoSecondsAheadRecordsBesideWhatTheUserWatches) {
+    // The user watches the HD programme.
+    QWidget host;
+    ComponentInstance mine = createMediaPlayer(&host, test::testPlayerOptions());
+    auto* watching = qobject_cast<MediaPlayerControl*>(mine.widget);
+    const QString hd = site_->url(QStringLiteral("/media/hd/news.flv"));
+    watching->setUrl(hd);
+    ASSERT_TRUE(waitUntil([&] { return watching->playState() == 3; }, 15000));
+
+    RecordingPlans plans(QDir(data.path()).filePath(QStringLiteral("recordings.db")));
+    RecordingScheduler scheduler(plans, options);
+    QSignalSpy started(&scheduler, &RecordingScheduler::recordingStarted);
+    QSignalSpy ended(&scheduler, &RecordingScheduler::recordingEnded);
+    QSignalSpy allEnded(&scheduler, &RecordingScheduler::allEnded);
+    const std::optional<qint64> id =
+        scheduler.add(plan(QStringLiteral("直播新闻"), site_->url(QStringLiteral("/live/news.ts")),
+                           QDateTime::currentDateTime().addSecs(2), 3));
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(scheduler.nextStart().isActive());
+    EXPECT_TRUE(scheduler.nextStart().isSingleShot());
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !started.isEmpty(); }, 10000));
+    EXPECT_FALSE(scheduler.nextStart().isActive());
+    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }, 15000));
+    EXPECT_EQ(ended.at(0).at(0).toLongLong(), *id);
+    EXPECT_EQ(allEnded.count(), 1);
+    EXPECT_TRUE(scheduler.plans().empty());
+    EXPECT_TRUE(plans.all().empty());
+    // The user's programme played on untouched.
+    EXPECT_EQ(watching->playState(), 3);
+    EXPECT_EQ(watching->url(), hd);
+    const QDir dir(folder.path());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return dir.entryList({QStringLiteral("*.part.mkv")}, QDir::Files).isEmpty() &&
+                   dir.entryList({QStringLiteral("直播新闻 *.mkv")}, QDir::Files).size() == 1;
+        },
+        5000));
+    EXPECT_GT(QFileInfo(dir.filePath(dir.entryList({QStringLiteral("*.mkv")}).front())).size(), 0);
+}
+
+TEST_F(RecordingSchedule, PassedPlansGoPlansUnderWayAreJoinedBadLinksAreRefused) {
+    RecordingPlans plans(QDir(data.path()).filePath(QStringLiteral("recordings.db")));
+    const QDateTime now = QDateTime::currentDateTime();
+    plans.add(plan(QStringLiteral("昨天"), site_->url(QStringLiteral("/live/news.ts")),
+                   now.addDays(-1), 600));
+    const qint64 underWay = *plans.add(plan(
+        QStringLiteral("正在播"), site_->url(QStringLiteral("/live/news.ts")), now.addSecs(-60), 600));
+    plans.add(plan(QStringLiteral("明天"), site_->url(QStringLiteral("/live/news.ts")),
+                   now.addDays(1), 600));
+    RecordingScheduler scheduler(plans, options);
+    scheduler.reschedule();
+    ASSERT_EQ(scheduler.plans().size(), 2u);
+    EXPECT_EQ(scheduler.running(), std::vector<qint64>{underWay});
+    EXPECT_TRUE(scheduler.nextStart().isActive());
+    EXPECT_FALSE(scheduler.add(plan(QStringLiteral("x"), QStringLiteral("file:///etc/passwd"),
+                                    now.addSecs(60), 60)));
+    EXPECT_FALSE(scheduler.add(plan(QStringLiteral("x"), site_->url(QStringLiteral("/live/news.ts")),
+                                    now.addSecs(60), 0)));
+    // Cancelling the running one ends its recording.
+    EXPECT_TRUE(scheduler.cancel(underWay));
+    EXPECT_TRUE(scheduler.running().empty());
+    EXPECT_EQ(scheduler.plans().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvi
