@@ -64,8 +64,13 @@ const Channel* GuideFeatures::channelAt(int row) const {
 bool GuideFeatures::openSchedule(int row) {
     const Channel* channel = channelAt(row);
     if (!channel) return false;
-    if (!schedule_)
+    if (!schedule_) {
         schedule_ = new ScheduleWindow(parts_.clock, *reminders_, guidePath_, parts_.window);
+        connect(schedule_, &ScheduleWindow::recordAsked, this,
+                [this](const Channel& c, const Programme& p) {
+                    if (parts_.record) parts_.record(c, p);
+                });
+    }
     schedule_->showChannel(*channel);
     return true;
 }

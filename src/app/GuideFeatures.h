@@ -19,6 +19,7 @@ class ProgrammeList;
 class Reminders;
 class ScheduleWindow;
 class Tray;
+struct Programme;
 struct Reminder;
 
 // The programme guide in MainWindow: the column "正在播出" of a channel
@@ -37,6 +38,8 @@ class GuideFeatures : public QObject {
         Dialogs& dialogs;
         Tray* tray = nullptr;
         std::function<void(const Reminder&)> play;
+        // "预约录制" on a programme of the schedule.
+        std::function<void(const Channel&, const Programme&)> record;
     };
     // `folder`: where the guide's and the reminders' files are (empty: the
     // user's data folder).

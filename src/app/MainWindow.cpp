@@ -20,6 +20,7 @@
 #include "controls/ComponentRegistry.h"
 #include "controls/browser/PageGuards.h"
 #include "guide/GuideRefresher.h"
+#include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
 #include "platform/ui/SizeLimiter.h"
 #include "playback/LocalFiles.h"
@@ -27,6 +28,7 @@
 #include "playback/PlayerWindow.h"
 #include "playback/ProgrammeActivation.h"
 #include "playback/Transport.h"
+#include "recording/RecordingScheduler.h"
 #include "sources/ChannelLists.h"
 #include "tools/GifRecorderTool.h"
 #include "tools/ShutdownController.h"
@@ -101,7 +103,10 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
         LibraryFeatures::Parts{ui_, state_, *services_.dialogs, *catalogue_, *playback_,
                                shell_->modes(), shell_->menus()});
     recording_ = std::make_unique<RecordingFeatures>(RecordingFeatures::Parts{
-        ui_, state_, *playback_, shell_->menus(), library_->notice(), services_.tray.get()});
+        ui_, state_, *playback_, shell_->menus(), library_->notice(), *services_.dialogs,
+        library_->favourites(), clock(), services_.tray.get()});
+    connect(&recording_->scheduler(), &RecordingScheduler::allEnded, this,
+            [this] { shutdown_->recordingsEnded(); });
     channelLists_ = std::make_unique<ChannelLists>(ChannelLists::defaultFolder());
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
@@ -116,6 +121,11 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
             sections_->press(Section::StreamTv);
             playback_->activation().activate(ProgrammeActivation::StreamTv, r.channelName, r.link,
                                              r.loadOptions);
+        },
+        [this](const Channel& c, const Programme& p) {
+            recording_->scheduleProgramme(c.name + QLatin1Char(' ') + p.title, c.link,
+                                          QDateTime::fromSecsSinceEpoch(p.start),
+                                          QDateTime::fromSecsSinceEpoch(p.stop));
         }});
     guideRefresher_ =
         std::make_unique<GuideRefresher>(*channelLists_, clock(), GuideRefresher::Options{});

@@ -6,7 +6,11 @@
 #include <QShortcut>
 
 #include "app/MainMenus.h"
+#include "controls/MediaLinks.h"
+#include "library/Favourites.h"
 #include "library/StripNotice.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Tray.h"
 #include "playback/LocalFiles.h"
 #include "playback/MediaPlayer.h"
@@ -14,8 +18,21 @@
 #include "playback/ProgrammeActivation.h"
 #include "recording/RecordingFiles.h"
 #include "recording/RecordingLabel.h"
+#include "recording/RecordingPlanDialog.h"
+#include "recording/RecordingPlans.h"
+#include "recording/RecordingPlansWindow.h"
+#include "recording/RecordingScheduler.h"
 
 namespace quorvi {
+
+namespace {
+
+// Channels are recorded from the HD net TV and the stream TV sections.
+bool hasChannels(int section) {
+    return section == 0 || section == 1;
+}
+
+}  // namespace
 
 RecordingFeatures::RecordingFeatures(Parts parts, StreamRecorder::Options options, QObject* parent)
     : QObject(parent),
@@ -23,9 +40,27 @@ RecordingFeatures::RecordingFeatures(Parts parts, StreamRecorder::Options option
       state_(parts.state),
       playback_(parts.playback),
       notice_(parts.notice),
+      dialogs_(parts.dialogs),
+      clock_(parts.clock),
       tray_(parts.tray),
       folder_(options.folder) {
+    RecordingScheduler::Options later;
+    later.recorder = options;
+    later.now = [&clock = clock_] { return clock.now(); };
     recorder_ = std::make_unique<StreamRecorder>(std::move(options));
+    plans_ = std::make_unique<RecordingPlans>();
+    scheduler_ = std::make_unique<RecordingScheduler>(*plans_, std::move(later));
+    connect(scheduler_.get(), &RecordingScheduler::recordingEnded, this,
+            [this](qint64, const QString& message) {
+                if (!message.isEmpty()) tell(message);
+            });
+    parts.favourites.addMenuEntries(
+        [this, &favourites = parts.favourites](QMenu* menu, int section, int row) {
+            const LibraryEntry entry = favourites.entryAt(section, row);
+            if (!hasChannels(section) || !isNetworkMediaLink(entry.link)) return;
+            connect(menu->addAction(QStringLiteral("预约录制")), &QAction::triggered, this,
+                    [this, section, entry] { schedule(section, entry.name, entry.link); });
+        });
     label_ = new RecordingLabel(ui_.控制_分组框, *recorder_, this);
     connect(recorder_.get(), &StreamRecorder::stopped, this, [this](const QString& message) {
         if (!message.isEmpty()) tell(message);
@@ -42,9 +77,19 @@ RecordingFeatures::RecordingFeatures(Parts parts, StreamRecorder::Options option
     auto* ctrlR = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), ui_.window);
     ctrlR->setContext(Qt::WindowShortcut);
     connect(ctrlR, &QShortcut::activated, this, &RecordingFeatures::toggle);
+
+    // "录制计划" at the end of both menus.
+    for (QMenu* m : {menu, parts.menus.trayMenu()}) {
+        m->addSeparator();
+        connect(m->addAction(QStringLiteral("录制计划")), &QAction::triggered, this,
+                &RecordingFeatures::showPlans);
+    }
 }
 
-RecordingFeatures::~RecordingFeatures() = default;
+RecordingFeatures::~RecordingFeatures() {
+    // The hidden players go before the plans' file.
+    scheduler_.reset();
+}
 
 void RecordingFeatures::startUp() {
     // Only a folder that is there can hold leftovers: none is made here.
@@ -52,6 +97,44 @@ void RecordingFeatures::startUp() {
     const QStringList recovered = recoverPartFiles(folder);
     if (!recovered.isEmpty())
         tell(QStringLiteral("已整理%1个上次未完成的录制文件").arg(recovered.size()));
+    if (!plans_->notice().isEmpty()) tell(plans_->notice());
+    scheduler_->reschedule();
+}
+
+void RecordingFeatures::schedule(int section, const QString& name, const QString& link) {
+    std::optional<RecordingPlan> plan =
+        RecordingPlanDialog::ask(dialogs_, ui_.window, name, link, section, clock_.now());
+    if (plan) keep(*plan);
+}
+
+void RecordingFeatures::scheduleProgramme(const QString& name, const QString& link,
+                                          const QDateTime& start, const QDateTime& end) {
+    RecordingPlan plan;
+    plan.name = name;
+    plan.link = link;
+    plan.start = start;
+    plan.seconds = int(start.secsTo(end));
+    keep(plan);
+}
+
+void RecordingFeatures::keep(const RecordingPlan& plan) {
+    if (!isNetworkMediaLink(plan.link) || plan.seconds <= 0) {
+        tell(QStringLiteral("这个节目不能预约录制"));
+        return;
+    }
+    for (const RecordingPlan& kept : scheduler_->plans()) {
+        if (kept.link == plan.link && kept.start == plan.start) {
+            tell(QStringLiteral("已经预约过：") + plan.name);
+            return;
+        }
+    }
+    tell(scheduler_->add(plan) ? QStringLiteral("已预约录制：") + plan.name
+                               : QStringLiteral("预约没有保存，请重试"));
+}
+
+void RecordingFeatures::showPlans() {
+    RecordingPlansWindow window(*scheduler_, ui_.window);
+    dialogs_.runWindow(window);
 }
 
 QObject* RecordingFeatures::playingSurface() const {

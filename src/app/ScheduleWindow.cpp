@@ -201,15 +201,34 @@ void ScheduleWindow::toggleReminder(int row) {
     if (!reminders_.toggle(r)) notice_->setText(QStringLiteral("提醒没有保存，请重试"));
 }
 
+QMenu* ScheduleWindow::menuFor(int row) {
+    if (!isFuture(row)) return nullptr;
+    const Programme p = programmes_[static_cast<size_t>(row)];
+    // The rows may be read again while the menu is open: the programme is
+    // looked up when an entry is chosen.
+    const auto rowOf = [this, p] {
+        for (size_t i = 0; i < programmes_.size(); ++i)
+            if (programmes_[i].channel == p.channel && programmes_[i].start == p.start)
+                return int(i);
+        return -1;
+    };
+    auto* menu = new QMenu(this);
+    connect(menu->addAction(reminders_.contains(p.channel, p.start) ? kCancel : kRemind),
+            &QAction::triggered, this, [this, rowOf] { toggleReminder(rowOf()); });
+    connect(menu->addAction(QStringLiteral("预约录制")), &QAction::triggered, this, [this, rowOf] {
+        const int at = rowOf();
+        if (isFuture(at)) emit recordAsked(channel_, programmes_[size_t(at)]);
+    });
+    return menu;
+}
+
 void ScheduleWindow::contextMenu(const QPoint& pos) {
     QTreeWidgetItem* item = rows_->itemAt(pos);
     if (!item) return;
-    const int row = rows_->indexOfTopLevelItem(item);
-    if (!isFuture(row)) return;
-    const Programme& p = programmes_[static_cast<size_t>(row)];
-    QMenu menu(this);
-    QAction* toggle = menu.addAction(reminders_.contains(p.channel, p.start) ? kCancel : kRemind);
-    if (menu.exec(rows_->viewport()->mapToGlobal(pos)) == toggle) toggleReminder(row);
+    QMenu* menu = menuFor(rows_->indexOfTopLevelItem(item));
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(rows_->viewport()->mapToGlobal(pos));
 }
 
 }  // namespace quorvi

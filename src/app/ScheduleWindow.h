@@ -7,6 +7,7 @@
 #include "sources/Channel.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 
@@ -18,7 +19,8 @@ class Reminders;
 // "节目单": one channel's programmes from now to the end of tomorrow (local
 // time), with their times and titles, the current one marked and the
 // description of the chosen one below. "提醒我" on a programme still to come
-// sets a reminder ("取消提醒" removes it). A tool window of the main window,
+// sets a reminder ("取消提醒" removes it); "预约录制" in its menu asks for its
+// recording. A tool window of the main window,
 // not modal; showing another channel re-uses it. The guide is read off the
 // window's thread.
 class ScheduleWindow : public QWidget {
@@ -43,10 +45,15 @@ class ScheduleWindow : public QWidget {
     QPushButton* remindButton() const { return remind_; }
     // "提醒我" / "取消提醒" on the programme of `row`.
     void toggleReminder(int row);
+    // The menu of the programme of `row` (null for one under way or past);
+    // the caller owns it.
+    QMenu* menuFor(int row);
 
   signals:
     // The rows were written from the guide.
     void loaded();
+    // "预约录制" on a programme still to come.
+    void recordAsked(const Channel& channel, const Programme& programme);
 
   private:
     void showRows();

@@ -43,7 +43,8 @@ Favourites::Favourites(LibraryStore& store, Dialogs& dialogs, QWidget* window,
     }
 }
 
-LibraryEntry Favourites::rowEntry(int section, int row) const {
+LibraryEntry Favourites::entryAt(int section, int row) const {
+    if (section < 0 || section > 2) return {};
     const QTreeView* view = lists_[size_t(section)];
     const QAbstractItemModel* model = view->model();
     if (!model || row < 0 || row >= model->rowCount()) return {};
@@ -53,7 +54,7 @@ LibraryEntry Favourites::rowEntry(int section, int row) const {
 QMenu* Favourites::menuFor(int section, int row) {
     auto* menu = new QMenu(window_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const LibraryEntry entry = rowEntry(section, row);
+    const LibraryEntry entry = entryAt(section, row);
     auto item = [this, menu](const QString& text, std::function<void()> action) {
         connect(menu->addAction(text), &QAction::triggered, this, std::move(action));
     };

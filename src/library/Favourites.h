@@ -34,6 +34,8 @@ class Favourites : public QObject {
     void exportFile(int section);
     void importFile(int section);
 
+    // The name and link of a programme list's row (empty when there is none).
+    LibraryEntry entryAt(int section, int row) const;
     // The context menu of a programme list's row (-1: below the rows).
     QMenu* menuFor(int section, int row);
     // Other features' entries, put first in the menu of a row.
@@ -45,7 +47,6 @@ class Favourites : public QObject {
     void changed(int section);
 
   private:
-    LibraryEntry rowEntry(int section, int row) const;
     void popUp(int section, const QPoint& pos);
     void tell(const QString& text);
 

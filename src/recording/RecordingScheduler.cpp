@@ -5,6 +5,7 @@
 
 #include "controls/MediaLinks.h"
 #include "controls/mpv/MpvCore.h"
+#include "recording/RecordingFiles.h"
 
 namespace quorvi {
 
@@ -50,7 +51,7 @@ std::optional<qint64> RecordingScheduler::add(const RecordingPlan& plan) {
 
 bool RecordingScheduler::cancel(qint64 id) {
     if (running_.count(id)) {
-        finish(id, {});
+        finish(id, {}, Ended::Cancelled);
         return true;
     }
     const bool removed = plans_.remove(id);
@@ -97,6 +98,7 @@ void RecordingScheduler::reschedule() {
 }
 
 void RecordingScheduler::begin(const RecordingPlan& plan) {
+    if (options_.recorder.folder.isEmpty()) options_.recorder.folder = recordingFolder();
     auto r = std::make_unique<Running>();
     r->plan = plan;
     r->core = new MpvCore(options_.player);
@@ -131,7 +133,7 @@ void RecordingScheduler::begin(const RecordingPlan& plan) {
     emit recordingStarted(id);
 }
 
-void RecordingScheduler::finish(qint64 id, const QString& message) {
+void RecordingScheduler::finish(qint64 id, const QString& message, Ended how) {
     const auto it = running_.find(id);
     if (it == running_.end()) return;
     std::unique_ptr<Running> r = std::move(it->second);
@@ -147,7 +149,8 @@ void RecordingScheduler::finish(qint64 id, const QString& message) {
     emit plansChanged();
     emit recordingEnded(id, message);
     reschedule();
-    if (running_.empty() && plans_.all().empty()) emit allEnded();
+    // A recording the user cancelled has not ended by itself.
+    if (how == Ended::Itself && running_.empty() && plans_.all().empty()) emit allEnded();
 }
 
 }  // namespace quorvi

@@ -59,14 +59,15 @@ class RecordingScheduler : public QObject {
     void recordingStarted(qint64 id);
     // A plan's recording has ended (`message` says why when it ended early).
     void recordingEnded(qint64 id, const QString& message);
-    // The last recording has ended and no plan is left.
+    // The last recording has ended by itself (not cancelled) and no plan is left.
     void allEnded();
 
   private:
     struct Running;
     void startDue();
     void begin(const RecordingPlan& plan);
-    void finish(qint64 id, const QString& message);
+    enum class Ended { Itself, Cancelled };
+    void finish(qint64 id, const QString& message, Ended how = Ended::Itself);
 
     RecordingPlans& plans_;
     Options options_;

@@ -2,6 +2,7 @@
 // ShutdownWindow's units, each named as in its design. Built in one place by
 // buildShutdownWindowDesign().
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -41,6 +42,8 @@ struct ShutdownUi {
     QLabel* 标签6 = nullptr;
     QPushButton* 确定按钮 = nullptr;
     QPushButton* 确定按钮1 = nullptr;
+    // Added to the design: power off once the last scheduled recording ends.
+    QCheckBox* 录制结束后关机 = nullptr;
 
     // Page 2: the running plan. The cancel and hide buttons and the countdown
     // text are removed when the plan is cancelled.

@@ -1,6 +1,6 @@
 #include "tools/ShutdownWindow.h"
 
-#include <QPointer>
+#include <QCheckBox>
 #include <algorithm>
 
 #include "platform/Services.h"
@@ -16,13 +16,13 @@ ShutdownWindow::ShutdownWindow(Services& services, ShutdownPlan& plan, ShutdownH
     : QWidget(parent, Qt::Window),
       services_(services),
       plan_(plan),
-      hooks_(std::move(hooks)),
-      ui_(buildShutdownWindowDesign(this)) {
+      ui_(buildShutdownWindowDesign(this)),
+      timed_(services, plan, hooks, ui_.倒计时, this) {
     setObjectName(QStringLiteral("ShutdownWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Closing this tool never ends the program, even with MainWindow in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
-    if (!hooks_.trayIcon.isNull()) setWindowIcon(hooks_.trayIcon);
+    if (!hooks.trayIcon.isNull()) setWindowIcon(hooks.trayIcon);
 
     plan_.mode = ShutdownPlan::TimeOfDay;
     showCurrentTime();
@@ -35,7 +35,8 @@ ShutdownWindow::ShutdownWindow(Services& services, ShutdownPlan& plan, ShutdownH
     connect(ui_.按钮1, &QPushButton::clicked, this, &QWidget::hide);
     connect(ui_.取消计划, &QPushButton::clicked, this, &ShutdownWindow::cancelPlan);
     connect(ui_.现行时间, &QTimer::timeout, this, &ShutdownWindow::clockTick);
-    connect(ui_.倒计时, &QTimer::timeout, this, &ShutdownWindow::countdownTick);
+    connect(ui_.录制结束后关机, &QCheckBox::toggled, this, &ShutdownWindow::afterRecordingChanged);
+    connect(&timed_, &ShutdownCountdown::failed, this, &ShutdownWindow::showPowerOffFailure);
     ui_.现行时间->start();
 }
 
@@ -87,54 +88,42 @@ void ShutdownWindow::startPlan() {
     } else {
         computeDelay(plan_);
     }
-    plan_.powerOffRequested = false;
-    ui_.正在执行_提示文本_2->setText(QStringLiteral("·计算机将于") +
-                                     QString::number(plan_.remaining) + QStringLiteral("后关闭。"));
+    timed_.start(plan_.remaining);
+    follow(timed_);
+}
+
+void ShutdownWindow::follow(ShutdownCountdown& countdown) {
+    for (const QMetaObject::Connection& c : followed_) disconnect(c);
+    following_ = &countdown;
+    followed_ = {
+        connect(&countdown, &ShutdownCountdown::lastMinute, this, &ShutdownWindow::lastMinute),
+        connect(&countdown, &ShutdownCountdown::ticked, this, &ShutdownWindow::showCount)};
+    const int remaining = countdown.remaining();
+    ui_.正在执行_提示文本_2->setText(QStringLiteral("·计算机将于") + QString::number(remaining) +
+                                     QStringLiteral("后关闭。"));
     // Full at the start; a plan of 0 seconds too (a bar of range 0 to 0
     // would show as busy).
-    ui_.倒计时_进度条->setMaximum(std::max(plan_.remaining, 1));
-    ui_.倒计时_进度条->setValue(std::max(plan_.remaining, 1));
-    ui_.倒计时->setInterval(1000);
-    ui_.倒计时->start();
+    ui_.倒计时_进度条->setMaximum(std::max(remaining, 1));
+    ui_.倒计时_进度条->setValue(std::max(remaining, 1));
     ui_.页面->setCurrentWidget(ui_.页面2);
 }
 
 void ShutdownWindow::countdownTick() {
-    // The count stops at 0: a plan that starts there asks on its first tick.
-    if (plan_.remaining > 0) plan_.remaining -= 1;
-    if (plan_.remaining < 60) {
-        if (hooks_.showMainWindow) hooks_.showMainWindow();
-        ui_.正在执行_提示文本_2->setText(
-            QStringLiteral("·计算机即将在60秒内关闭。请保存您的数据。"));
-        if (ui_.按钮1) ui_.按钮1->setEnabled(false);
-    }
-    setTrayTip(QStringLiteral("QUORVI网络电影电视\r\n定时关机-计划执行中\r\n倒计时:") +
-               QString::number(plan_.remaining) + QStringLiteral("秒"));
-    ui_.倒计时_进度条->setValue(plan_.remaining);
+    if (following_) following_->tick();
+}
+
+void ShutdownWindow::lastMinute() {
+    ui_.正在执行_提示文本_2->setText(QStringLiteral("·计算机即将在60秒内关闭。请保存您的数据。"));
+    if (ui_.按钮1) ui_.按钮1->setEnabled(false);
+}
+
+void ShutdownWindow::showCount(int remaining) {
+    ui_.倒计时_进度条->setValue(remaining);
     if (ui_.倒计时_提示文本)
-        ui_.倒计时_提示文本->setText(QString::number(plan_.remaining) + QStringLiteral("秒"));
-    // At 0 the power-off is asked for once; later ticks could change nothing.
-    if (plan_.remaining == 0 && !plan_.powerOffRequested) {
-        ui_.倒计时->stop();
-        requestPowerOff();
-    }
+        ui_.倒计时_提示文本->setText(QString::number(remaining) + QStringLiteral("秒"));
 }
 
-void ShutdownWindow::requestPowerOff() {
-    plan_.powerOffRequested = true;
-    if (!services_.power) {
-        powerOffFailed(QStringLiteral("no power service"));
-        return;
-    }
-    QPointer<ShutdownWindow> self(this);
-    services_.power->powerOff([self](const PowerOffOutcome& outcome) {
-        if (self && !outcome.accepted) self->powerOffFailed(outcome.error);
-    });
-}
-
-void ShutdownWindow::powerOffFailed(const QString& error) {
-    const QString reason = powerOffFailureReason(error);
-    ui_.倒计时->stop();
+void ShutdownWindow::showPowerOffFailure(const QString& reason) {
     ui_.正在执行_分组框->setTitle(QStringLiteral("计划关机失败"));
     ui_.正在执行_提示文本_1->setText(QStringLiteral("·计算机未能关闭，本次计划已结束。"));
     ui_.正在执行_提示文本_2->setText(QStringLiteral("·要想重新设定计划，请重新开启定时关机窗口。"));
@@ -143,19 +132,12 @@ void ShutdownWindow::powerOffFailed(const QString& error) {
         gone->hide();
         gone->deleteLater();
     }
-    setTrayTip(hooks_.normalTrayTip);
-    if (services_.tray)
-        services_.tray->showBalloon(kTitle, QStringLiteral("计算机未能关闭：") + reason);
     show();
     MessageBoxRequest box;
     box.title = kTitle;
     box.text = QStringLiteral("定时关机失败，计算机未能关闭。\r\n原因：") + reason;
     box.icon = MsgIcon::Warning;
     services_.dialogs->message(this, box);
-}
-
-void ShutdownWindow::setTrayTip(const QString& tip) {
-    if (services_.tray) services_.tray->add(hooks_.trayIcon, tip);
 }
 
 void ShutdownWindow::cancelPlan() {
@@ -165,8 +147,7 @@ void ShutdownWindow::cancelPlan() {
     box.buttons = MsgButtons::OkCancel;
     box.icon = MsgIcon::Question;
     if (services_.dialogs->message(this, box) != MsgResult::Ok) return;
-    ui_.倒计时->stop();
-    ui_.倒计时->setInterval(0);
+    if (following_) following_->cancel();
     ui_.正在执行_分组框->setTitle(QStringLiteral("计划关机被取消"));
     ui_.正在执行_提示文本_1->setText(QStringLiteral("·计划关机已被用户取消。"));
     ui_.正在执行_提示文本_2->setText(QStringLiteral("·要想重新设定计划，请重新开启定时关机窗口。"));
@@ -176,7 +157,6 @@ void ShutdownWindow::cancelPlan() {
         gone->hide();
         gone->deleteLater();
     }
-    setTrayTip(hooks_.normalTrayTip);
     if (ui_.倒计时_提示文本) {
         ui_.倒计时_提示文本->hide();
         ui_.倒计时_提示文本->deleteLater();

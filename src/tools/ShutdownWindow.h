@@ -1,8 +1,8 @@
 #pragma once
-#include <QIcon>
+#include <QPointer>
 #include <QWidget>
-#include <functional>
 
+#include "tools/ShutdownCountdown.h"
 #include "tools/ShutdownPlan.h"
 #include "tools/ShutdownUi.h"
 
@@ -10,19 +10,12 @@ namespace quorvi {
 
 struct Services;
 
-// What the timed shutdown needs of the main window.
-struct ShutdownHooks {
-    // Makes the main window visible (it may be hidden in the tray).
-    std::function<void()> showMainWindow;
-    // The program's icon and the tray icon's normal tip.
-    QIcon trayIcon;
-    QString normalTrayTip;
-};
-
 // The timed-shutdown window: choose a time of day or a delay, then the plan
 // runs hidden, counting down in the tray tip, and powers the machine off at 0
 // (a refusal ends the plan and is reported).
-// The countdown timer belongs to the window: closing it ends the plan.
+// The countdown timer belongs to the window: closing it ends the plan. The
+// window also shows the plan after the last recording, whose countdown is
+// not its own and goes on when it closes.
 class ShutdownWindow : public QWidget {
     Q_OBJECT
   public:
@@ -39,18 +32,29 @@ class ShutdownWindow : public QWidget {
     void clockTick();        // 现行时间
     void countdownTick();    // 倒计时
 
+    // Shows `countdown` on the running page from now on (the timed plan's own
+    // or the plan after the last recording).
+    void follow(ShutdownCountdown& countdown);
+    ShutdownCountdown* following() const { return following_; }
+    // The power-off failed and the plan has ended: the user is told why in
+    // this window and a message box.
+    void showPowerOffFailure(const QString& reason);
+
+  signals:
+    // "录制结束后关机" was ticked or cleared.
+    void afterRecordingChanged(bool on);
+
   private:
     void showCurrentTime();
-    void setTrayTip(const QString& tip);
-    void requestPowerOff();
-    // The system refused or could not power off: the plan ends, and the user
-    // is told why in this window, a message box and a tray tip.
-    void powerOffFailed(const QString& error);
+    void lastMinute();
+    void showCount(int remaining);
 
     Services& services_;
     ShutdownPlan& plan_;
-    ShutdownHooks hooks_;
     ShutdownUi ui_;
+    ShutdownCountdown timed_;
+    QPointer<ShutdownCountdown> following_;
+    QList<QMetaObject::Connection> followed_;
 };
 
 }  // namespace quorvi

@@ -67,6 +67,8 @@ ShutdownUi buildShutdownWindowDesign(QWidget* window) {
     ui.标签6 = label(group, "标签6", {316, 126, 82, 24}, QStringLiteral("时关闭计算机"));
     ui.确定按钮 = button(page, "确定按钮", {345, 201, 120, 32}, QStringLiteral("开始定时关机"));
     ui.确定按钮1 = button(page, "确定按钮1", {220, 201, 120, 32}, QStringLiteral("暂不定时关机"));
+    ui.录制结束后关机 = unit<QCheckBox>(page, "录制结束后关机", {35, 207, 175, 20});
+    ui.录制结束后关机->setText(QStringLiteral("录制结束后关机"));
 
     page = ui.页面2;
     ui.正在执行_分组框 = unit<QGroupBox>(page, "正在执行_分组框", {12, 31, 472, 149});

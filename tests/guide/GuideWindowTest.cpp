@@ -22,6 +22,7 @@
 #include "app/LibraryFeatures.h"
 #include "app/MainWindow.h"
 #include "app/NowPlayingColumn.h"
+#include "app/RecordingFeatures.h"
 #include "app/Reminders.h"
 #include "app/ScheduleWindow.h"
 #include "app/SectionButtons.h"
@@ -32,6 +33,7 @@
 #include "library/Favourites.h"
 #include "playback/Playback.h"
 #include "playback/StatusDisplay.h"
+#include "recording/RecordingScheduler.h"
 #include "support/DemoSiteSuite.h"
 #include "support/InstalledComponents.h"
 #include "support/TestServices.h"
@@ -283,6 +285,36 @@ TEST_F(GuideWindowTest, ReminderKeptAcrossARestartToldAtItsStartAndItsBalloonSwi
     ASSERT_TRUE(
         waitUntil([&] { return site_->accessLog().contains("GET /live/news.ts 200"); }, 10000))
         << site_->accessLog().join('\n').toStdString();
+}
+
+// "预约录制" in the menu of a programme still to come keeps a recording of
+// its channel from its start to its end (once); one under way has no menu.
+TEST_F(GuideWindowTest, AProgrammeToComeIsSetForRecordingFromItsMenu) {
+    writeGuide(newsDay());
+    open();
+    showNews();
+    ASSERT_TRUE(scheduleLoaded([&] { window->guide().openSchedule(0); }));
+    ScheduleWindow* schedule = window->guide().scheduleWindow();
+    EXPECT_EQ(schedule->menuFor(0), nullptr);  // 午间新闻, under way
+    RecordingScheduler& scheduler = window->recording().scheduler();
+    for (int time = 0; time < 2; ++time) {
+        std::unique_ptr<QMenu> menu(schedule->menuFor(1));  // 天气预报 at 12:30
+        ASSERT_TRUE(menu);
+        QStringList texts;
+        for (QAction* a : menu->actions()) texts << a->text();
+        ASSERT_EQ(texts, (QStringList{"提醒我", "预约录制"}));
+        menu->actions().last()->trigger();
+    }
+    const std::vector<RecordingPlan> plans = scheduler.plans();
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].name, "演示新闻台 天气预报");
+    EXPECT_EQ(plans[0].link, site_->url("/live/news.ts"));
+    EXPECT_EQ(plans[0].start.toSecsSinceEpoch(), local(1, 12, 30));
+    EXPECT_EQ(plans[0].seconds, 30 * 60);
+    // Waiting for its start by the program's clock, nothing recorded yet.
+    EXPECT_TRUE(scheduler.nextStart().isActive());
+    EXPECT_TRUE(scheduler.running().empty());
+    EXPECT_TRUE(window->guide().reminders().all().empty());
 }
 
 TEST_F(GuideWindowTest, WithoutATrayTheReminderAsksAndOneMissedWhileClosedIsDropped) {

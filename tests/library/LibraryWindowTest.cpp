@@ -102,14 +102,15 @@ TEST_F(LibraryWindowTest, CategoryListsEndWithTheLibraryRowsWhichLeaveTheAddress
 TEST_F(LibraryWindowTest, FavouritesFromTheRowMenuAndCtrlDFillTheStarRow) {
     fill(Section::HdTv, kHd);
     Favourites& favourites = library().favourites();
+    // A channel's row also offers its recording for later.
     EXPECT_EQ(texts(favourites.menuFor(0, 1)),
-              (QStringList{"加入收藏", "-", "导出收藏", "导入收藏"}));
+              (QStringList{"预约录制", "加入收藏", "-", "导出收藏", "导入收藏"}));
     EXPECT_EQ(texts(favourites.menuFor(0, -1)), (QStringList{"导出收藏", "导入收藏"}));
     EXPECT_TRUE(runItem(favourites.menuFor(0, 1), "加入收藏"));
     EXPECT_TRUE(runItem(favourites.menuFor(0, 2), "加入收藏"));
     EXPECT_EQ(library().notice().label()->text(), "已加入收藏：浙江卫视");
     EXPECT_TRUE(library().notice().label()->isVisibleTo(ui().控制_分组框));
-    EXPECT_EQ(texts(favourites.menuFor(0, 1)).first(), "移出收藏");
+    EXPECT_EQ(texts(favourites.menuFor(0, 1)).at(1), "移出收藏");
     // Another section keeps its own.
     EXPECT_EQ(library().store().favourites(2).size(), 0u);
 

@@ -1,33 +1,43 @@
 // Recording in the real MainWindow with its engines against the demo site:
 // "录制节目" on a live channel, the strip's own "● 录制" label, a new
-// programme ending the recording, and the start-up finishing files a crash
-// left behind.
+// programme ending the recording, the start-up finishing files a crash left
+// behind, recordings set for later from a channel's row and listed in
+// "录制计划", and the shutdown after the last of them.
 
 #include <gtest/gtest.h>
 
+#include <QDateTimeEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTreeView>
 
 #include "app/GlobalState.h"
+#include "app/LibraryFeatures.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/RecordingFeatures.h"
 #include "app/WindowShell.h"
+#include "library/Favourites.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
+#include "recording/RecordingScheduler.h"
 #include "recording/StreamRecorder.h"
 #include "support/DemoSite.h"
 #include "support/InstalledComponents.h"
 #include "support/QuietPlayer.h"
 #include "support/TestServices.h"
+#include "tools/ShutdownController.h"
 
 namespace quorvi::test {
 namespace {
@@ -56,11 +66,15 @@ class RecordingWindowTest : public ::testing::Test {
         dirs.close();
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
         folder_ = home.filePath(QStringLiteral("视频/QUORVI"));
+        // The plans' file of this test alone.
+        dataBefore_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     }
     void TearDown() override {
         window.reset();
         state.reset();
         qputenv("XDG_CONFIG_HOME", configBefore_);
+        qputenv("XDG_DATA_HOME", dataBefore_);
     }
     void open() {
         ts.services.settings.siteBase = site_->baseUrl();
@@ -89,6 +103,7 @@ class RecordingWindowTest : public ::testing::Test {
     static inline DemoSite* site_ = nullptr;
     QTemporaryDir home_;
     QByteArray configBefore_;
+    QByteArray dataBefore_;
     QString folder_;
     TestServices ts;
     std::unique_ptr<GlobalState> state;
@@ -173,6 +188,106 @@ TEST_F(RecordingWindowTest, StartUpFinishesWhatACrashLeftAndSaysSoOnce) {
     open();
     notice = window->ui().控制_分组框->findChild<QLabel*>(QStringLiteral("提示标签"));
     EXPECT_FALSE(notice->isVisible());
+}
+
+TEST_F(RecordingWindowTest, AChannelRowSetsARecordingThatIsListedAndCancelled) {
+    open();
+    const MainUi& ui = window->ui();
+    fill(ui.节目列表框流媒体, QStringLiteral("体育直播"),
+         site_->url(QStringLiteral("/live/sport.ts")));
+    // Both menus end with "录制计划".
+    for (QMenu* menu : {window->shell().menus().contextMenu(), window->shell().menus().trayMenu()})
+        EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("录制计划"));
+
+    QMenu* rowMenu = window->library().favourites().menuFor(1, 0);
+    QAction* later = nullptr;
+    for (QAction* a : rowMenu->actions())
+        if (a->text() == QStringLiteral("预约录制")) later = a;
+    ASSERT_TRUE(later);
+    const QDateTime start = ts.clock->now().addDays(1);
+    ts.dialogs->answerWindow([&](QDialog& d) {
+        auto* edit = d.findChild<QDateTimeEdit*>(QStringLiteral("开始时间"));
+        auto* minutes = d.findChild<QSpinBox*>(QStringLiteral("录制时长"));
+        ASSERT_TRUE(edit && minutes);
+        edit->setDateTime(start);
+        minutes->setValue(45);
+        d.accept();
+    });
+    later->trigger();
+    delete rowMenu;
+    EXPECT_EQ(ts.dialogs->windowsRun().last(), QStringLiteral("预约录制"));
+    std::vector<RecordingPlan> plans = window->recording().scheduler().plans();
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].name, QStringLiteral("体育直播"));
+    EXPECT_EQ(plans[0].seconds, 45 * 60);
+    EXPECT_EQ(plans[0].start.toSecsSinceEpoch() / 60, start.toSecsSinceEpoch() / 60);
+    EXPECT_TRUE(window->recording().scheduler().nextStart().isActive());
+    // A dialog closed with "取消" keeps nothing.
+    rowMenu = window->library().favourites().menuFor(1, 0);
+    ts.dialogs->answerWindow([](QDialog& d) { d.reject(); });
+    for (QAction* a : rowMenu->actions())
+        if (a->text() == QStringLiteral("预约录制")) a->trigger();
+    delete rowMenu;
+    EXPECT_EQ(window->recording().scheduler().plans().size(), 1u);
+    // Films have no "预约录制".
+    fill(ui.节目列表框电影, QStringLiteral("电影"),
+         site_->url(QStringLiteral("/media/film/storm.mp4")));
+    QMenu* filmMenu = window->library().favourites().menuFor(2, 0);
+    for (QAction* a : filmMenu->actions()) EXPECT_NE(a->text(), QStringLiteral("预约录制"));
+    delete filmMenu;
+
+    // Kept across a restart, listed in "录制计划" and cancelled there.
+    window.reset();
+    open();
+    ASSERT_EQ(window->recording().scheduler().plans().size(), 1u);
+    ts.dialogs->answerWindow([](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>(QStringLiteral("计划列表"));
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("体育直播 (45分钟)")));
+        d.findChild<QPushButton*>(QStringLiteral("取消预约"))->click();
+        EXPECT_EQ(list->count(), 0);
+        d.accept();
+    });
+    window->shell().menus().trayMenu()->actions().last()->trigger();
+    EXPECT_EQ(ts.dialogs->windowsRun().last(), QStringLiteral("录制计划"));
+    EXPECT_TRUE(window->recording().scheduler().plans().empty());
+    EXPECT_FALSE(window->recording().scheduler().nextStart().isActive());
+}
+
+// "录制结束后关机" ticked in the timed-shutdown window, which is then closed:
+// the last recording ends by itself, its file is finished, and a countdown
+// of 60 seconds powers the machine off.
+TEST_F(RecordingWindowTest, TheLastRecordingEndsThenTheMachineShutsDown) {
+    open();
+    ShutdownController& shutdown = window->shutdown();
+    shutdown.open();
+    shutdown.window()->ui().录制结束后关机->click();
+    shutdown.window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A plan under way whose end (with its 2 minutes more) is 3 seconds off.
+    RecordingScheduler& scheduler = window->recording().scheduler();
+    bool allEnded = false;
+    QObject::connect(&scheduler, &RecordingScheduler::allEnded, [&] { allEnded = true; });
+    RecordingPlan plan;
+    plan.name = QStringLiteral("新闻");
+    plan.link = site_->url(QStringLiteral("/live/news.ts"));
+    plan.start = ts.clock->now().addSecs(-RecordingPlan::kOverrunSeconds - 1);
+    plan.seconds = 4;
+    ASSERT_TRUE(scheduler.add(plan));
+    EXPECT_EQ(scheduler.running().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return allEnded; }, 20000));
+    EXPECT_TRUE(scheduler.plans().empty());
+    ASSERT_TRUE(waitUntil([&] { return files(QStringLiteral("*.part.mkv")).isEmpty(); }, 5000));
+    EXPECT_EQ(files(QStringLiteral("新闻 *.mkv")).size(), 1);
+
+    ShutdownCountdown& countdown = shutdown.afterRecordingCountdown();
+    ASSERT_TRUE(countdown.isRunning());
+    ASSERT_TRUE(shutdown.window() && shutdown.window()->isVisible());
+    EXPECT_EQ(countdown.remaining(), ShutdownController::kSecondsAfterRecording);
+    while (countdown.remaining() > 0) countdown.tick();
+    EXPECT_EQ(ts.power->requests, 1);
 }
 
 }  // namespace

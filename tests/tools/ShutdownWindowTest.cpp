@@ -472,4 +472,76 @@ TEST_F(ShutdownWindowTest, RunningTimersRefreshTheClockAndCountDownToThePowerOff
     EXPECT_EQ(controller.plan().remaining, 0);
 }
 
+// "录制结束后关机": kept while the window comes and goes; when the last
+// recording has ended, a plan of 60 seconds runs as a timed one does, also
+// with the window closed, and powers off at 0.
+TEST_F(ShutdownWindowTest, AfterTheLastRecordingSixtySecondsRunOnWithTheWindowClosed) {
+    ShutdownWindow& w = open();
+    EXPECT_FALSE(w.ui().录制结束后关机->isChecked());
+    EXPECT_EQ(w.ui().录制结束后关机->text(), QStringLiteral("录制结束后关机"));
+    // Not asked for: the end of the recordings changes nothing.
+    controller.recordingsEnded();
+    EXPECT_FALSE(controller.afterRecordingCountdown().isRunning());
+
+    w.ui().录制结束后关机->click();
+    EXPECT_TRUE(controller.afterRecording());
+    w.close();
+    removeDeleted();
+    ShutdownWindow& again = open();
+    EXPECT_TRUE(again.ui().录制结束后关机->isChecked());
+    again.close();
+    removeDeleted();
+    mainWindow.hide();
+
+    controller.recordingsEnded();
+    ASSERT_TRUE(controller.afterRecordingCountdown().isRunning());
+    EXPECT_FALSE(controller.afterRecording());  // asked for once
+    ShutdownWindow* shown = controller.window();
+    ASSERT_TRUE(shown && shown->isVisible());
+    EXPECT_EQ(shown->ui().页面->currentWidget(), shown->ui().页面2);
+    EXPECT_EQ(shown->ui().正在执行_提示文本_2->text(), QStringLiteral("·计算机将于60后关闭。"));
+    EXPECT_FALSE(shown->ui().录制结束后关机->isChecked());
+    // Its own timer, not the window's.
+    EXPECT_FALSE(shown->ui().倒计时->isActive());
+    EXPECT_EQ(controller.afterRecordingCountdown().timer().interval(), 1000);
+
+    controller.afterRecordingCountdown().tick();
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_EQ(ts.tray->toolTip(), countdownTip(59));
+    EXPECT_EQ(shown->ui().倒计时_提示文本->text(), QStringLiteral("59秒"));
+    EXPECT_EQ(shown->ui().正在执行_提示文本_2->text(),
+              QStringLiteral("·计算机即将在60秒内关闭。请保存您的数据。"));
+
+    // Closed, the plan goes on; opened again, the window shows it.
+    shown->close();
+    removeDeleted();
+    controller.afterRecordingCountdown().tick();
+    EXPECT_EQ(ts.tray->toolTip(), countdownTip(58));
+    ShutdownWindow& back = open();
+    EXPECT_EQ(back.ui().页面->currentWidget(), back.ui().页面2);
+    back.countdownTick();
+    EXPECT_EQ(back.ui().倒计时_提示文本->text(), QStringLiteral("57秒"));
+    while (controller.afterRecordingCountdown().remaining() > 0) back.countdownTick();
+    EXPECT_EQ(ts.power->requests, 1);
+    EXPECT_FALSE(controller.afterRecordingCountdown().isRunning());
+}
+
+TEST_F(ShutdownWindowTest, ThePlanAfterTheLastRecordingIsCancelledLikeATimedOne) {
+    controller.setAfterRecording(true);
+    controller.recordingsEnded();
+    ShutdownWindow* w = controller.window();
+    ASSERT_TRUE(w);
+    w->countdownTick();
+    ts.dialogs->answerMessage(MsgResult::Ok);
+    w->ui().取消计划->click();
+    removeDeleted();
+    EXPECT_FALSE(controller.afterRecordingCountdown().isRunning());
+    EXPECT_EQ(w->ui().正在执行_分组框->title(), QStringLiteral("计划关机被取消"));
+    EXPECT_EQ(ts.tray->toolTip(), kNormalTip);
+    // Cancelled, it is not asked for again by the next recordings.
+    controller.recordingsEnded();
+    EXPECT_FALSE(controller.afterRecordingCountdown().isRunning());
+    EXPECT_EQ(ts.power->requests, 0);
+}
+
 }  // namespace
