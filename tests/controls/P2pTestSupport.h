@@ -77,8 +77,14 @@ class P2pRig {
         p_->put(QStringLiteral("LocalFile"), path);
         p_->call(QStringLiteral("play"));
     }
-    bool waitForState(int state, int timeoutMs = 20000) const {
-        return waitUntil([&] { return get("PlayState") == state; }, timeoutMs);
+    // On failure it tells where the player stood.
+    ::testing::AssertionResult waitForState(int state, int timeoutMs = 20000) const {
+        if (waitUntil([&] { return get("PlayState") == state; }, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "state " << get("PlayState") << " after " << timeoutMs << " ms, share "
+               << get("get_DownPercent") << " %, position " << get("Currentpos") << " s of "
+               << get("Duration") << " s";
     }
     QWidget* host() const { return host_.get(); }
     void call(const char* member) { p_->call(QString::fromLatin1(member)); }

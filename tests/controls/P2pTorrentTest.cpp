@@ -105,7 +105,7 @@ TEST(P2pTorrent, PlaysATorrentWithTheSiteAsItsOnlyWebSeed) {
     ASSERT_TRUE(rig.loaded);
     rig.open(site.url(QStringLiteral("/p2p/storm.mp4.torrent")));
     EXPECT_EQ(rig.get("PlayState"), 4);
-    ASSERT_TRUE(rig.waitForState(3));
+    ASSERT_TRUE(rig.waitForState(3)) << "site log:\n" << site.accessLog().join(u'\n').toStdString();
     EXPECT_EQ(rig.text("get_MainInfo"), kFilm);
     const std::vector<int> shares = downloadShares(rig);
     ASSERT_EQ(shares.back(), 100) << ::testing::PrintToString(shares);
@@ -234,10 +234,14 @@ TEST(P2pTorrent, AFilmBiggerThanTheCapIsNotFetched) {
     DemoSeeder seeder;
     ASSERT_TRUE(seeder.isRunning()) << seeder.error().toStdString();
     P2pHome home(3, /*cacheLimitMiB=*/0);
-    P2pRig rig;
-    ASSERT_TRUE(rig.loaded);
-    rig.open(seeder.magnet(kFilm));
-    EXPECT_TRUE(rig.waitForState(0, 15000));
+    {
+        P2pRig rig;
+        ASSERT_TRUE(rig.loaded);
+        rig.open(seeder.magnet(kFilm));
+        EXPECT_TRUE(rig.waitForState(0, 15000));
+    }  // the player and its session are gone: nothing more can be written
+    // Pieces that came in the moment between the metadata and the film
+    // found too big went with it.
     EXPECT_FALSE(
         QFileInfo::exists(home.downloads() + u'/' + DemoSeeder::infoHash(kFilm) + u'/' + kFilm));
 }

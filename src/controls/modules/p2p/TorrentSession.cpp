@@ -71,6 +71,10 @@ lt::settings_pack packFor(const SessionConfig& c) {
     p.set_int(lt::settings_pack::upload_rate_limit, std::max(0, c.uploadBytesPerSecond));
     // Ending the program must not wait long for trackers.
     p.set_int(lt::settings_pack::stop_tracker_timeout, 1);
+    // A web seed is often a film's only source: one whose connection broke
+    // is tried again after seconds, not libtorrent's half a minute, while
+    // the picture waits for it.
+    p.set_int(lt::settings_pack::urlseed_wait_retry, 5);
     p.set_int(lt::settings_pack::alert_mask,
               lt::alert_category::status | lt::alert_category::error | lt::alert_category::storage |
                   lt::alert_category::piece_progress);
@@ -190,8 +194,13 @@ void TorrentSession::finish(const std::shared_ptr<TorrentFilm>& film) {
     if (film->fault() != FilmFault::None) {
         // A torrent that failed starts afresh the next time.
         torrents_.erase(key);
+        // A film refused (too big, or no video in it) may have had its first
+        // pieces written in the moment between the metadata and the refusal:
+        // they go with it.
+        const bool refused =
+            film->fault() == FilmFault::TooLarge || film->fault() == FilmFault::NoVideo;
         try {
-            session_.remove_torrent(h);
+            session_.remove_torrent(h, refused ? lt::session::delete_files : lt::remove_flags_t{});
             removing_.emplace(key, nullptr);
         } catch (...) {
         }
@@ -350,8 +359,16 @@ void TorrentSession::prepare(const std::shared_ptr<TorrentFilm>& film,
     if (!ti) return;
     const lt::file_storage& files = ti->files();
     const int index = chooseFilmFile(files, film->wantedFiles());
+    // A refused film stops fetching at once.
+    const auto refuse = [&](FilmFault fault) {
+        try {
+            h.pause();
+        } catch (...) {
+        }
+        film->fail(fault);
+    };
     if (index < 0) {
-        film->fail(FilmFault::NoVideo);
+        refuse(FilmFault::NoVideo);
         return;
     }
     const lt::file_index_t fi(index);
@@ -362,7 +379,7 @@ void TorrentSession::prepare(const std::shared_ptr<TorrentFilm>& film,
         key = folders_[film.get()];
     }
     if (size > config_.capBytes || !makeRoom(key, size)) {
-        film->fail(FilmFault::TooLarge);
+        refuse(FilmFault::TooLarge);
         return;
     }
     // Only the chosen file is fetched.
