@@ -11,20 +11,16 @@
 #include "guide/GuideStore.h"
 #include "sources/M3uParser.h"
 #include "sources/PlaylistFetch.h"
-#include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 
 namespace quorvi::test {
 namespace {
 
-class GuideOverHttp : public ::testing::Test {
+class GuideOverHttp : public FaultySiteSuite {
   protected:
-    static void SetUpTestSuite() { site_ = new DemoSite(DemoSite::WithFaults); }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString();
+        FaultySiteSuite::SetUp();
+        if (HasFatalFailure()) return;
         const QUrl address(site_->url(QStringLiteral("/iptv/index.m3u")));
         const FetchedPlaylist fetched = fetchPlaylist(address);
         ASSERT_TRUE(fetched.ok()) << fetched.problem.toStdString();
@@ -46,7 +42,6 @@ class GuideOverHttp : public ::testing::Test {
         return QDir(dir.filePath(QStringLiteral("cache"))).entryList(QDir::Files);
     }
 
-    static inline DemoSite* site_ = nullptr;
     QTemporaryDir dir;
     Playlist list;
 };

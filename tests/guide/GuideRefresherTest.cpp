@@ -15,22 +15,18 @@
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "sources/ChannelLists.h"
-#include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 #include "support/DialogsDouble.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
 namespace {
 
-class GuideRefresherTest : public ::testing::Test {
+class GuideRefresherTest : public FaultySiteSuite {
   protected:
-    static void SetUpTestSuite() { site_ = new DemoSite(DemoSite::WithFaults); }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(site_->isRunning()) << site_->error().toStdString();
+        FaultySiteSuite::SetUp();
+        if (HasFatalFailure()) return;
         clock.time = QDateTime::currentDateTime();
         makeLists();
     }
@@ -68,7 +64,6 @@ class GuideRefresherTest : public ::testing::Test {
         return n;
     }
 
-    static inline DemoSite* site_ = nullptr;
     QTemporaryDir dir;
     ManualClock clock;
     std::unique_ptr<ChannelLists> lists;
