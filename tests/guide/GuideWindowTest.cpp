@@ -34,8 +34,7 @@
 #include "playback/Playback.h"
 #include "playback/StatusDisplay.h"
 #include "recording/RecordingScheduler.h"
-#include "support/DemoSiteSuite.h"
-#include "support/InstalledComponents.h"
+#include "support/MainWindowSuite.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
@@ -45,20 +44,13 @@ qint64 local(int day, int h, int m) {
     return QDateTime(QDate(2026, 1, day), QTime(h, m)).toSecsSinceEpoch();
 }
 
-class GuideWindowTest : public DemoSiteSuite {
+class GuideWindowTest : public MainWindowSuite {
   protected:
     void SetUp() override {
-        DemoSiteSuite::SetUp();
+        MainWindowSuite::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(data.isValid());
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        qputenv("QUORVI_MPV_AO", "null");
-        qputenv("QUORVI_MPV_VO", "null");
-        ts.services.settings.siteBase = site_->baseUrl();
-        ts.services.components = installedComponents();
         ts.clock->time = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
     }
-    void TearDown() override { close(); }
 
     // The guide of the demo list's news channel (its other channels have none).
     void writeGuide(const std::vector<Programme>& programmes) {
@@ -67,19 +59,6 @@ class GuideWindowTest : public DemoSiteSuite {
         ASSERT_GT(store.beginImport("test"), 0);
         for (const Programme& p : programmes) ASSERT_EQ(store.add(p), GuideStore::Added::Stored);
         ASSERT_TRUE(store.finishImport(true));
-    }
-
-    void open() {
-        state = std::make_unique<GlobalState>(ts.services.components);
-        window = std::make_unique<MainWindow>(ts.services, *state);
-        window->playback().createFlvControl();
-        window->playback().createP2pHost();
-        window->playback().prepareMediaPlayer();
-        window->sections().press(Section::StreamTv);
-    }
-    void close() {
-        window.reset();
-        state.reset();
     }
 
     ProgrammeList& programmes() { return window->catalogue().programmeList(Section::StreamTv); }
@@ -118,11 +97,6 @@ class GuideWindowTest : public DemoSiteSuite {
         ASSERT_EQ(programmes().rowCount(), 2);
         ASSERT_EQ(programmes().text(0, 1), "演示新闻台");
     }
-
-    QTemporaryDir data;
-    TestServices ts;
-    std::unique_ptr<GlobalState> state;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(GuideWindowTest, ColumnAndStatusNameChangeAtTheBoundary) {

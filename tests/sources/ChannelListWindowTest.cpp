@@ -23,8 +23,7 @@
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "sources/ChannelLists.h"
-#include "support/DemoSiteSuite.h"
-#include "support/InstalledComponents.h"
+#include "support/MainWindowSuite.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
@@ -32,32 +31,12 @@ namespace {
 
 constexpr int kDesignedStreamRows = 34;
 
-class ChannelListWindowTest : public DemoSiteSuite {
+class ChannelListWindowTest : public MainWindowSuite {
   protected:
     void SetUp() override {
-        DemoSiteSuite::SetUp();
+        MainWindowSuite::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(data.isValid());
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        qputenv("QUORVI_MPV_AO", "null");
-        qputenv("QUORVI_MPV_VO", "null");
-        ts.services.settings.siteBase = site_->baseUrl();
-        ts.services.components = installedComponents();
         open();
-    }
-    void TearDown() override { close(); }
-
-    void open() {
-        state = std::make_unique<GlobalState>(ts.services.components);
-        window = std::make_unique<MainWindow>(ts.services, *state);
-        window->playback().createFlvControl();
-        window->playback().createP2pHost();
-        window->playback().prepareMediaPlayer();
-        window->sections().press(Section::StreamTv);
-    }
-    void close() {
-        window.reset();
-        state.reset();
     }
 
     QListWidget* categories() const { return window->ui().流媒体地区列表框; }
@@ -95,11 +74,6 @@ class ChannelListWindowTest : public DemoSiteSuite {
         emit categories()->itemDoubleClicked(categories()->item(position));
     }
     bool logged(const QString& line) const { return site_->accessLog().contains(line); }
-
-    QTemporaryDir data;
-    TestServices ts;
-    std::unique_ptr<GlobalState> state;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ChannelListWindowTest, AddedThroughTheMenuItsGroupsBecomeRowsAndTheLockedChannelPlays) {
