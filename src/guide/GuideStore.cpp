@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVariant>
 #include <iterator>
 
@@ -31,8 +30,7 @@ constexpr char kColumns[] = "SELECT start, stop, title, description FROM program
 }  // namespace
 
 QString GuideStore::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quorvi/guide.db");
+    return SqliteFile::userDataPath(QStringLiteral("guide.db"));
 }
 
 GuideStore::GuideStore(const QString& path)

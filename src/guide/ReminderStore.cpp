@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVariant>
 
 namespace quorvi {
@@ -18,8 +17,7 @@ QString text(const QString& s) {
 }  // namespace
 
 QString ReminderStore::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quorvi/reminders.db");
+    return SqliteFile::userDataPath(QStringLiteral("reminders.db"));
 }
 
 ReminderStore::ReminderStore(const QString& path)

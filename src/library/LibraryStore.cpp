@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVariant>
 #include <iterator>
 
@@ -53,8 +52,7 @@ class Transaction {
 }  // namespace
 
 QString LibraryStore::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quorvi/library.db");
+    return SqliteFile::userDataPath(QStringLiteral("library.db"));
 }
 
 LibraryStore::LibraryStore(const QString& path)

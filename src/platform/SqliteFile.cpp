@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QVariant>
 
 namespace quorvi {
@@ -104,6 +105,11 @@ SqliteFile::Opened SqliteFile::prepare(const Schema& schema, bool inMemory) {
     }
     if (!runSql(q, QStringLiteral("COMMIT"))) return giveUp(failure(q));
     return Opened::Ok;
+}
+
+QString SqliteFile::userDataPath(const QString& name) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/quorvi/") + name;
 }
 
 bool SqliteFile::removeFiles(const QString& path) {

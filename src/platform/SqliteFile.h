@@ -48,6 +48,8 @@ class SqliteFile {
     // The open connection (an invalid one when none is open).
     QSqlDatabase database() const;
 
+    // A file of the user's data: $XDG_DATA_HOME/quorvi/<name>.
+    static QString userDataPath(const QString& name);
     // Removes a file with its journal files; false when one stays.
     static bool removeFiles(const QString& path);
     // Moves a file and its journal to `path.<why>-<time>` and returns that
