@@ -1,8 +1,5 @@
 #include "recording/RecordingPlans.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
@@ -10,7 +7,14 @@
 namespace quorvi {
 
 namespace {
-int connections = 0;
+
+const SqliteFile::Schema kSchema{RecordingPlans::kSchemaVersion,
+                                 {"CREATE TABLE IF NOT EXISTS plans ("
+                                  " id INTEGER PRIMARY KEY, name TEXT NOT NULL, link TEXT NOT NULL,"
+                                  " section INTEGER NOT NULL, start INTEGER NOT NULL,"
+                                  " seconds INTEGER NOT NULL)"},
+                                 2000};
+
 }  // namespace
 
 QString RecordingPlans::defaultPath() {
@@ -18,53 +22,21 @@ QString RecordingPlans::defaultPath() {
            QStringLiteral("/quorvi/recordings.db");
 }
 
-RecordingPlans::RecordingPlans(const QString& path)
-    : connection_(QStringLiteral("quorvi-recordings-%1").arg(++connections)) {
-    const QString file = path.isEmpty() ? defaultPath() : path;
-    if (QDir().mkpath(QFileInfo(file).absolutePath()) && open(file)) return;
+RecordingPlans::RecordingPlans(const QString& path) : file_(QStringLiteral("quorvi-recordings")) {
+    // The user's own: a file that cannot be used is left for the user.
+    if (file_.open(path.isEmpty() ? defaultPath() : path, kSchema) == SqliteFile::Opened::Ok)
+        return;
     notice_ = QStringLiteral("无法打开录制计划文件，本次的录制计划不会保存。");
-    open(QStringLiteral(":memory:"));
+    file_.open(QStringLiteral(":memory:"), kSchema);
 }
 
-RecordingPlans::~RecordingPlans() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
-}
-
-bool RecordingPlans::open(const QString& file) {
-    if (QSqlDatabase::contains(connection_)) {
-        {
-            QSqlDatabase old = QSqlDatabase::database(connection_, false);
-            old.close();
-        }
-        QSqlDatabase::removeDatabase(connection_);
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open()) return false;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) return false;
-    if (q.value(0).toInt() > kSchemaVersion) return false;
-    if (file != QLatin1String(":memory:")) {
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return false;
-        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
-    return q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS plans ("
-                                 "id INTEGER PRIMARY KEY, name TEXT NOT NULL, link TEXT NOT NULL, "
-                                 "section INTEGER NOT NULL, start INTEGER NOT NULL, "
-                                 "seconds INTEGER NOT NULL)")) &&
-           q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
-}
+RecordingPlans::~RecordingPlans() = default;
 
 std::vector<RecordingPlan> RecordingPlans::all() const {
     std::vector<RecordingPlan> plans;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral(
-            "SELECT id, name, link, section, start, seconds FROM plans ORDER BY start, id")))
+    QSqlQuery q(file_.database());
+    if (!runSql(q, QStringLiteral("SELECT id, name, link, section, start, seconds FROM plans"
+                                  " ORDER BY start, id")))
         return plans;
     while (q.next()) {
         RecordingPlan p;
@@ -80,23 +52,19 @@ std::vector<RecordingPlan> RecordingPlans::all() const {
 }
 
 std::optional<qint64> RecordingPlans::add(const RecordingPlan& plan) {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral(
-        "INSERT INTO plans (name, link, section, start, seconds) VALUES (?, ?, ?, ?, ?)"));
-    q.addBindValue(plan.name);
-    q.addBindValue(plan.link);
-    q.addBindValue(plan.section);
-    q.addBindValue(plan.start.toSecsSinceEpoch());
-    q.addBindValue(plan.seconds);
-    if (!q.exec()) return std::nullopt;
+    QSqlQuery q(file_.database());
+    if (!runSql(q,
+                QStringLiteral("INSERT INTO plans (name, link, section, start, seconds)"
+                               " VALUES (?, ?, ?, ?, ?)"),
+                {plan.name, plan.link, plan.section, plan.start.toSecsSinceEpoch(), plan.seconds}))
+        return std::nullopt;
     return q.lastInsertId().toLongLong();
 }
 
 bool RecordingPlans::remove(qint64 id) {
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("DELETE FROM plans WHERE id = ?"));
-    q.addBindValue(id);
-    return q.exec() && q.numRowsAffected() > 0;
+    QSqlQuery q(file_.database());
+    return runSql(q, QStringLiteral("DELETE FROM plans WHERE id = ?"), {id}) &&
+           q.numRowsAffected() > 0;
 }
 
 }  // namespace quorvi

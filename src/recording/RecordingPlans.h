@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/SqliteFile.h"
+
 namespace quorvi {
 
 // A recording set for later: a channel (its name, link and section) from a
@@ -45,9 +47,7 @@ class RecordingPlans {
     bool remove(qint64 id);
 
   private:
-    bool open(const QString& file);
-
-    QString connection_;
+    SqliteFile file_;
     QString notice_;
 };
 

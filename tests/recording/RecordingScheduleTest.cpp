@@ -84,6 +84,34 @@ TEST(RecordingPlansFile, AFileThatIsNotADatabaseLeavesThePlansInMemory) {
     EXPECT_TRUE(plans.add(plan(QStringLiteral("a"), QStringLiteral("http://127.0.0.1/a"),
                                QDateTime::currentDateTime(), 60)));
     EXPECT_EQ(plans.all().size(), 1u);
+    EXPECT_EQ(QFileInfo(file).size(), 4096);  // left as it was, for the user
+}
+
+// Another start of the program in the middle of a write: the plans are read
+// from the file as it is, not kept in memory for the run.
+TEST(RecordingPlansFile, AFileAnotherStartWritesIsOpenedAsItIs) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("recordings.db"));
+    {
+        RecordingPlans first(file);
+        ASSERT_TRUE(first.add(plan(QStringLiteral("晚间新闻"), QStringLiteral("http://127.0.0.1/a"),
+                                   QDateTime::currentDateTime().addDays(1), 600)));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("w"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        {
+            RecordingPlans again(file);
+            EXPECT_TRUE(again.notice().isEmpty()) << again.notice().toStdString();
+            ASSERT_EQ(again.all().size(), 1u);
+            EXPECT_EQ(again.all().front().name, QStringLiteral("晚间新闻"));
+        }
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("w"));
 }
 
 class RecordingSchedule : public ::testing::Test {
