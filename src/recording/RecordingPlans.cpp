@@ -1,7 +1,6 @@
 #include "recording/RecordingPlans.h"
 
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVariant>
 
 namespace quorvi {
@@ -18,8 +17,7 @@ const SqliteFile::Schema kSchema{RecordingPlans::kSchemaVersion,
 }  // namespace
 
 QString RecordingPlans::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quorvi/recordings.db");
+    return SqliteFile::userDataPath(QStringLiteral("recordings.db"));
 }
 
 RecordingPlans::RecordingPlans(const QString& path) : file_(QStringLiteral("quorvi-recordings")) {
