@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <iterator>
 
 namespace quorvi {
@@ -54,38 +55,51 @@ GuideStore::~GuideStore() {
 }
 
 qint64 GuideStore::beginImport(const QString& source) {
-    QSqlQuery q(file_.database());
+    QSqlDatabase db = file_.database();
+    QSqlQuery q(db);
     if (!runSql(q, QStringLiteral("INSERT INTO imports (source, started) VALUES (?, ?)"),
                 {source, QDateTime::currentSecsSinceEpoch()}))
         return importId_ = 0;
-    return importId_ = q.lastInsertId().toLongLong();
+    importId_ = q.lastInsertId().toLongLong();
+    // No programme kept starts earlier than its longest before another it
+    // overlaps: that bounds the search for overlaps to a few rows.
+    if (!runSql(q, QStringLiteral("SELECT COALESCE(MAX(stop - start), 0) FROM programmes")) ||
+        !q.next())
+        return importId_ = 0;
+    longest_ = q.value(0).toLongLong();
+    // Prepared once for the whole import.
+    overlapping_.emplace(db);
+    inserting_.emplace(db);
+    const bool prepared =
+        overlapping_->prepare(
+            QStringLiteral("DELETE FROM programmes WHERE channel = ? AND start >= ? AND start < ?"
+                           " AND stop > ? AND start <> ? AND import <> ?")) &&
+        inserting_->prepare(QStringLiteral(
+            "INSERT INTO programmes (channel, start, stop, title, description, import)"
+            " VALUES (?, ?, ?, COALESCE(?, ''), COALESCE(?, ''), ?) ON CONFLICT "
+            "(channel, start) DO UPDATE SET"
+            " stop = excluded.stop, title = excluded.title,"
+            " description = excluded.description, import = excluded.import"
+            " WHERE import <> excluded.import"));
+    if (!prepared) return importId_ = 0;
+    return importId_;
 }
 
 GuideStore::Added GuideStore::add(const Programme& p) {
-    if (importId_ == 0) return Added::Failed;
-    QSqlDatabase db = file_.database();
-    if (pending_ == 0 && !db.transaction()) return Added::Failed;
-    QSqlQuery q(db);
+    if (importId_ == 0 || !overlapping_ || !inserting_) return Added::Failed;
+    if (pending_ == 0 && !file_.database().transaction()) return Added::Failed;
     // Programmes of earlier imports overlapping this one give way (a guide
     // read again with another offset, or a second guide of the channel).
-    if (!runSql(q,
-                QStringLiteral("DELETE FROM programmes WHERE channel = ? AND start < ? AND stop > ?"
-                               " AND start <> ? AND import <> ?"),
-                {p.channel, p.stop, p.start, p.start, importId_}))
-        return Added::Failed;
+    const QVariant values[] = {p.channel, p.start - longest_, p.stop, p.start, p.start, importId_};
+    for (int i = 0; i < int(std::size(values)); ++i) overlapping_->bindValue(i, values[i]);
+    if (!overlapping_->exec()) return Added::Failed;
     // A row of an earlier import gives way; one of this import stays, and
     // the second is a duplicate.
-    const bool ok = runSql(
-        q,
-        QStringLiteral("INSERT INTO programmes (channel, start, stop, title, description, import)"
-                       " VALUES (?, ?, ?, COALESCE(?, ''), COALESCE(?, ''), ?) ON CONFLICT "
-                       "(channel, start) DO UPDATE SET"
-                       " stop = excluded.stop, title = excluded.title,"
-                       " description = excluded.description, import = excluded.import"
-                       " WHERE import <> excluded.import"),
-        {p.channel, p.start, p.stop, p.title, p.description, importId_});
-    if (!ok) return Added::Failed;
-    if (q.numRowsAffected() == 0) return Added::Duplicate;
+    const QVariant row[] = {p.channel, p.start, p.stop, p.title, p.description, importId_};
+    for (int i = 0; i < int(std::size(row)); ++i) inserting_->bindValue(i, row[i]);
+    if (!inserting_->exec()) return Added::Failed;
+    if (inserting_->numRowsAffected() == 0) return Added::Duplicate;
+    longest_ = std::max(longest_, p.stop - p.start);
     if (++pending_ >= kBatchRows && !commitPending()) return Added::Failed;
     return Added::Stored;
 }

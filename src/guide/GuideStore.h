@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -68,6 +69,10 @@ class GuideStore {
     bool open_ = false;
     qint64 importId_ = 0;
     int pending_ = 0;
+    qint64 longest_ = 0;  // the longest programme in the file, in seconds
+    // The import's statements; they go before the file's connection.
+    std::optional<QSqlQuery> overlapping_;
+    std::optional<QSqlQuery> inserting_;
 };
 
 }  // namespace quorvi

@@ -268,6 +268,27 @@ TEST_F(GuideImport, RefreshReplacesEarlierImport) {
                                               "name:湖南卫视hd 12:00-13:00 Evening"}));
 }
 
+// Programmes of an earlier guide that overlap the new guide's give way,
+// however long they are; those that only touch it stay.
+TEST_F(GuideImport, EarlierProgrammesOverlappingANewOneGiveWay) {
+    ASSERT_TRUE(
+        importBytes(
+            guide(programme("cctv1.cn", "20261212230000 +0000", "20261213110000 +0000", "Night") +
+                  programme("cctv1.cn", "20261213110000 +0000", "20261213120000 +0000", "Noon") +
+                  programme("cctv1.cn", "20261213140000 +0000", "20261213150000 +0000", "Late")))
+            .complete);
+    ASSERT_TRUE(
+        importBytes(
+            guide(programme("cctv1.cn", "20261213100000 +0000", "20261213103000 +0000", "Ten") +
+                  programme("cctv1.cn", "20261213123000 +0000", "20261213140000 +0000", "Two")))
+            .complete);
+    GuideStore store(db());
+    // Night (twelve hours before Ten) goes; Noon and Late touch the new ones.
+    EXPECT_EQ(storedRows(store),
+              QStringList({"id:cctv1.cn 10:00-10:30 Ten", "id:cctv1.cn 11:00-12:00 Noon",
+                           "id:cctv1.cn 12:30-14:00 Two", "id:cctv1.cn 14:00-15:00 Late"}));
+}
+
 // Now and next at a clock the test sets: a programme ends at its stop
 // second, a gap has no current programme.
 TEST_F(GuideImport, NowAndNextAtBoundaries) {
