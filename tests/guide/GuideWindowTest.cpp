@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -31,6 +33,7 @@
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
 #include "library/Favourites.h"
+#include "platform/Http.h"
 #include "playback/Playback.h"
 #include "playback/StatusDisplay.h"
 #include "recording/RecordingScheduler.h"
@@ -89,10 +92,21 @@ class GuideWindowTest : public MainWindowSuite {
         QObject::disconnect(c);
         return ok;
     }
-    // The news group of the demo list, shown with its guide.
+    // The news group of the demo list, shown with the test's guide. The list
+    // is a copy without the site's guide address: that guide, written around
+    // the real time, would arrive in the guide file whenever its import ends.
     void showNews() {
+        bool ok = false;
+        QString list = QString::fromUtf8(CurlHttp::fetch(site_->url("/iptv/index.m3u"), {}, &ok));
+        ASSERT_TRUE(ok);
+        list.remove(QRegularExpression(QStringLiteral(" url-tvg=\"[^\"]*\"")));
+        ASSERT_FALSE(list.contains(QStringLiteral("url-tvg")));
+        QFile copy(data.path() + "/index.m3u");
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(list.toUtf8());
+        copy.close();
         ASSERT_TRUE(columnWritten([&] {
-            window->channelListRows().addAndShow(QUrl(site_->url("/iptv/index.m3u")));
+            window->channelListRows().addAndShow(QUrl::fromLocalFile(copy.fileName()));
         })) << status().toStdString();
         ASSERT_EQ(programmes().rowCount(), 2);
         ASSERT_EQ(programmes().text(0, 1), "演示新闻台");
