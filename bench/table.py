@@ -149,6 +149,22 @@ def main():
             f"{ms(shown) / ms(parse):.2f}×" if parse else "")
         row("  longest window-thread stretch meanwhile", f"{shown['window_ms']:.0f} ms")
 
+    guide = load_benchmarks(out / "bench_guide.json")
+    for n in (100000, 1000000, 5000000):
+        ours = guide.get(f"BM_GuideImport/{n}/iterations:1/real_time")
+        grep = guide.get(f"BM_GuideTvGrep/{n}/iterations:1/real_time")
+        if not ours:
+            continue
+        label = f"guide import, {n:,} programmes ({ours['MB_gz']:.0f} MB gzip)"
+        row(label, f"{ms(ours) / 1000:.1f} s", "tv_grep, same file and channels",
+            f"{ms(grep) / 1000:.1f} s" if grep else "",
+            f"{ms(ours) / ms(grep):.2f}×" if grep else "")
+        row("  peak resident memory growth", f"{ours['rss_growth_MB']:.0f} MB",
+            "tv_grep peak resident memory", f"{grep['rss_MB']:.0f} MB" if grep else "",
+            f"{ours['rss_growth_MB'] / grep['rss_MB']:.2f}×" if grep else "")
+        row("  longest stall of the window's thread", f"{ours['window_ms']:.0f} ms",
+            "goal", "16 ms", f"{ours['window_ms'] / 16:.2f}×")
+
     gif = load_benchmarks(out / "bench_gif.json")
     ff = gif.get("BM_FfmpegPalette/1/real_time")
     for name, b in gif.items():
