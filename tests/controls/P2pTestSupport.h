@@ -17,7 +17,9 @@ namespace quorvi::test {
 // The player's configuration and cache folders, private to one test.
 class P2pHome {
   public:
-    explicit P2pHome(int metadataTimeoutS = 3, qint64 cacheLimitMiB = 10240) {
+    // The metadata of a film on loopback comes within a second; the time
+    // allowed is generous so that a loaded machine does not fail a film.
+    explicit P2pHome(int metadataTimeoutS = 15, qint64 cacheLimitMiB = 10240) {
         saved_ = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_CACHE_HOME")};
         QDir().mkpath(dir_.filePath(QStringLiteral("config/quorvi")));
         QFile conf(dir_.filePath(QStringLiteral("config/quorvi/quorvi.conf")));

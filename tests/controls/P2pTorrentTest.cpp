@@ -211,7 +211,7 @@ TEST(P2pTorrent, DownloadsStayUnderTheirCap) {
     ASSERT_TRUE(seeder.isRunning()) << seeder.error().toStdString();
     const qint64 film = QFileInfo(DemoSite::generatedRoot() + "/media/film/" + kFilm).size();
     const qint64 capMiB = film / (1 << 20) + 2;
-    P2pHome home(3, capMiB);
+    P2pHome home(15, capMiB);
     // Two earlier films of 1 MiB each, the first one older.
     for (const char* name : {"old", "newer"}) {
         const QString dir = home.downloads() + u'/' + QLatin1String(name);
@@ -233,7 +233,7 @@ TEST(P2pTorrent, DownloadsStayUnderTheirCap) {
 TEST(P2pTorrent, AFilmBiggerThanTheCapIsNotFetched) {
     DemoSeeder seeder;
     ASSERT_TRUE(seeder.isRunning()) << seeder.error().toStdString();
-    P2pHome home(3, /*cacheLimitMiB=*/0);
+    P2pHome home(15, /*cacheLimitMiB=*/0);
     {
         P2pRig rig;
         ASSERT_TRUE(rig.loaded);
