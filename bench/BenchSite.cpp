@@ -13,6 +13,14 @@
 
 namespace quorvi::bench {
 
+StallMeter::StallMeter() {
+    tick_.start();
+    meter_.setInterval(1);
+    QObject::connect(&meter_, &QTimer::timeout,
+                     [this] { longest_ = std::max(longest_, tick_.restart()); });
+    meter_.start();
+}
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,9 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 
 // What the benchmark programs share: bounded waits that keep the event loop
@@ -9,6 +12,19 @@ namespace quorvi::bench {
 
 // Processes events until `done` answers true; false after `timeoutMs`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// The longest gap between ticks of a 1 ms timer on this thread from its
+// making on: how long the thread (the window's) could not answer.
+class StallMeter {
+  public:
+    StallMeter();
+    qint64 longestMs() const { return std::max(longest_, tick_.elapsed()); }
+
+  private:
+    QElapsedTimer tick_;
+    QTimer meter_;
+    qint64 longest_ = 0;
+};
 
 // The demo publisher site (bin/quorvi-site over the generated site of the
 // build tree, see scripts/make-site) on a free loopback port.

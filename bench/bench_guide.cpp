@@ -20,12 +20,10 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <map>
 
 #include "BenchSite.h"
@@ -97,17 +95,11 @@ void BM_GuideImport(benchmark::State& state) {
         if (clear.open(QIODevice::WriteOnly)) clear.write("5");
         clear.close();
         const qint64 before = statusKb("VmRSS:");
-        QElapsedTimer tick;
-        tick.start();
-        QTimer meter;
-        meter.setInterval(1);
-        QObject::connect(&meter, &QTimer::timeout,
-                         [&] { longest = std::max(longest, tick.restart()); });
-        meter.start();
+        const bench::StallMeter stall;
         QFuture<GuideImportResult> done = importGuideInBackground(request);
         if (!waitUntil([&] { return done.isFinished(); }, 3600000))
             return state.SkipWithError("import hung");
-        longest = std::max(longest, tick.elapsed());
+        longest = std::max(longest, stall.longestMs());
         const GuideImportResult r = done.result();
         if (!r.complete) return state.SkipWithError(r.problem.toStdString().c_str());
         stored = r.stored;

@@ -10,9 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QThreadPool>
-#include <QTimer>
 #include <QTreeView>
 #include <map>
 
@@ -73,15 +71,7 @@ void BM_ChannelListShown(benchmark::State& state) {
     QObject context;
     qint64 longest = 0;
     for (auto _ : state) {
-        // The longest gap between ticks of a 1 ms timer: how long this
-        // thread could not answer.
-        QElapsedTimer tick;
-        tick.start();
-        QTimer meter;
-        meter.setInterval(1);
-        QObject::connect(&meter, &QTimer::timeout,
-                         [&] { longest = std::max(longest, tick.restart()); });
-        meter.start();
+        const bench::StallMeter stall;
         bool shown = false;
         runInBackground(
             pool, &context,
@@ -98,7 +88,7 @@ void BM_ChannelListShown(benchmark::State& state) {
             });
         if (!waitUntil([&] { return shown; }, 300000)) return state.SkipWithError("not shown");
         QCoreApplication::processEvents();  // the view's relayout after the fill
-        longest = std::max(longest, tick.elapsed());
+        longest = std::max(longest, stall.longestMs());
     }
     state.counters["window_ms"] = static_cast<double>(longest);
 }

@@ -27,6 +27,7 @@
 #include "recording/RecordingFiles.h"
 #include "recording/StreamRecorder.h"
 #include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 #include "support/QuietPlayer.h"
 #include "support/TestServices.h"
 
@@ -117,21 +118,11 @@ StreamRecorder::Options optionsFor(const QString& folder) {
     return o;
 }
 
-class StreamRecording : public ::testing::Test {
+class StreamRecording : public test::DemoSiteSuite {
   protected:
-    static void SetUpTestSuite() {
-        if (DemoSite::generatedRoot().isEmpty()) return;
-        site_ = new DemoSite();
-    }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
     void SetUp() override {
-        if (!site_ || !site_->isRunning())
-            FAIL() << "the demo site is unavailable (its media need ffmpeg, Debian package ffmpeg, "
-                      "installed by scripts/setup): "
-                   << DemoSite::generationError().toStdString();
+        test::DemoSiteSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(folder_.isValid());
     }
     // A media player in a host, playing `path` of the site.
@@ -156,13 +147,11 @@ class StreamRecording : public ::testing::Test {
         return surface;
     }
 
-    static DemoSite* site_;
     QTemporaryDir folder_;
     std::unique_ptr<QWidget> host_;
     ComponentInstance instance_;
     FlvStage stage_;
 };
-DemoSite* StreamRecording::site_ = nullptr;
 
 TEST_F(StreamRecording, LiveChannelFiveSecondsAreItsOwnStreamsWithoutASecondConnection) {
     const Probe source = probe(site_->url(kLive));
