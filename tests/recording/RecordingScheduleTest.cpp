@@ -18,6 +18,7 @@
 #include "recording/RecordingPlans.h"
 #include "recording/RecordingScheduler.h"
 #include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 #include "support/QuietPlayer.h"
 #include "support/TestServices.h"
 
@@ -114,24 +115,15 @@ TEST(RecordingPlansFile, AFileAnotherStartWritesIsOpenedAsItIs) {
     QSqlDatabase::removeDatabase(QStringLiteral("w"));
 }
 
-class RecordingSchedule : public ::testing::Test {
+class RecordingSchedule : public test::DemoSiteSuite {
   protected:
-    static void SetUpTestSuite() {
-        if (!DemoSite::generatedRoot().isEmpty()) site_ = new DemoSite();
-    }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
     void SetUp() override {
-        if (!site_ || !site_->isRunning())
-            FAIL() << "the demo site is unavailable (Debian package ffmpeg): "
-                   << DemoSite::generationError().toStdString();
+        test::DemoSiteSuite::SetUp();
+        if (HasFatalFailure()) return;
         test::testPlayerOptions();
         options.recorder.folder = folder.path();
         options.overrunSeconds = 0;
     }
-    static inline DemoSite* site_ = nullptr;
     QTemporaryDir folder;
     QTemporaryDir data;
     RecordingScheduler::Options options;

@@ -34,6 +34,7 @@
 #include "recording/RecordingScheduler.h"
 #include "recording/StreamRecorder.h"
 #include "support/DemoSite.h"
+#include "support/DemoSiteSuite.h"
 #include "support/InstalledComponents.h"
 #include "support/QuietPlayer.h"
 #include "support/TestServices.h"
@@ -42,20 +43,15 @@
 namespace quorvi::test {
 namespace {
 
-class RecordingWindowTest : public ::testing::Test {
+class RecordingWindowTest : public test::DemoSiteSuite {
   protected:
     static void SetUpTestSuite() {
         testPlayerOptions();
-        if (!DemoSite::generatedRoot().isEmpty()) site_ = new DemoSite();
-    }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
+        DemoSiteSuite::SetUpTestSuite();
     }
     void SetUp() override {
-        if (!site_ || !site_->isRunning())
-            FAIL() << "the demo site is unavailable (Debian package ffmpeg): "
-                   << DemoSite::generationError().toStdString();
+        test::DemoSiteSuite::SetUp();
+        if (HasFatalFailure()) return;
         // The user's videos folder, as the desktop names it.
         configBefore_ = qgetenv("XDG_CONFIG_HOME");
         const QDir home(home_.path());
@@ -100,7 +96,6 @@ class RecordingWindowTest : public ::testing::Test {
         return QDir(folder_).entryList({pattern}, QDir::Files, QDir::Name);
     }
 
-    static inline DemoSite* site_ = nullptr;
     QTemporaryDir home_;
     QByteArray configBefore_;
     QByteArray dataBefore_;
