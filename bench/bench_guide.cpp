@@ -150,10 +150,11 @@ BENCHMARK(BM_GuideImport)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// Not on the 5,000,000-programme guide: tv_grep holds the whole file in
+// memory (1.5 GB for 1,000,000 programmes, about 7.5 GB there).
 BENCHMARK(BM_GuideTvGrep)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Arg(5000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -8,9 +8,11 @@ whole process tree (the web engine's helpers included), and the idle
 program's CPU and context switches per second, whole process trees, over a
 window of seconds: 15 s after start (no engine chosen, the advert arrived;
 anchors SMPlayer and `mpv --idle --force-window` idle the same way), then
-with the FLV engine chosen and stopped: an HD programme chosen as a person
-does (高清网络电视, 推荐, double-click on the first programme), played for
-3 s and stopped with 停止.
+with an HD programme playing, then paused, then with the FLV engine chosen
+and stopped: the programme chosen as a person does (高清网络电视, 推荐,
+double-click on the first programme), its CPU measured while it plays
+(anchor: the `mpv` command line playing the same address with the same video
+output and window size), paused with 暂停 and measured, then stopped with 停止.
 
 Prints one JSON object. Needs DISPLAY (bench/run starts Xvfb when unset).
 Usage: bench_program.py BIN_DIR [--runs N] [--idle-seconds S] [--shots DIR]
@@ -44,12 +46,17 @@ class DemoSite:
             raise RuntimeError("quorvi-site did not report its port")
         self.base = f"http://127.0.0.1:{int(line[5:])}"
 
-    def requested(self, prefix):
+    def first(self, prefix):
+        """The first path asked for that starts with prefix, or None."""
         try:
             lines = self.log.read_text(encoding="utf-8", errors="replace").splitlines()
         except OSError:
-            return False
-        return any(len(l.split(" ")) >= 3 and l.split(" ")[1].startswith(prefix) for l in lines)
+            return None
+        return next((l.split(" ")[1] for l in lines
+                     if len(l.split(" ")) >= 3 and l.split(" ")[1].startswith(prefix)), None)
+
+    def requested(self, prefix):
+        return self.first(prefix) is not None
 
     def wait_for(self, prefix, timeout):
         end = time.perf_counter() + timeout
@@ -197,8 +204,14 @@ def tree_pss_kib(pid):
     return total
 
 
-def start_flv_engine(wid, site):
-    """Chooses and plays an HD programme through the window, then stops it."""
+# The video area the FLV engine draws into, which the anchor mpv's window gets too.
+VIDEO_AREA = "709x390"
+# The demo site's HD programmes last 20 s: the playing window fits inside one.
+PLAY_SECONDS = 12
+
+
+def play_hd_programme(wid, site):
+    """Chooses and plays an HD programme through the window; returns its path."""
     click(wid, 101, 23)  # 按钮1 ◆ 高清网络电视 ◆
     time.sleep(0.5)
     click(wid, 38, 133, times=2)  # 高清地区列表框, first category: 推荐
@@ -210,9 +223,35 @@ def start_flv_engine(wid, site):
     click(wid, 130, 172 + 7 * 14, times=2)
     if not site.wait_for("/media/hd/", 20):
         raise RuntimeError("the HD programme did not start")
-    time.sleep(3)
+    return site.first("/media/hd/")
+
+
+def playing_load(wid, pid, site, idle_seconds, result):
+    """The player's whole tree while an HD programme plays, while it is paused
+    (暂停) and once it is stopped (停止, the FLV engine stays chosen)."""
+    path = play_hd_programme(wid, site)
+    time.sleep(2)  # past the first pictures
+    result["playing"] = idle_load(pid, PLAY_SECONDS)
+    result["playing_path"] = path
+    click(wid, 244, 435)  # 暂停按钮
+    time.sleep(1)
+    result["paused_idle"] = idle_load(pid, idle_seconds)
     click(wid, 300, 435)  # 停止按钮
     time.sleep(2)
+
+
+def mpv_playing_load(env, url):
+    """The anchor: the mpv command line playing the same address, same video
+    output and window size, measured over the same window from 2 s after its
+    window is shown."""
+    p, _ = shown_after(["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes", "--ao=null",
+                        "--no-input-terminal", f"--geometry={VIDEO_AREA}+0+0",
+                        "--title=anchor-mpv", url], env, "anchor-mpv")
+    try:
+        time.sleep(2)
+        return idle_load(p.pid, PLAY_SECONDS)
+    finally:
+        stop(p)
 
 
 def rss_kib(pid):
@@ -299,7 +338,7 @@ def main():
             shot("idle-started.png", wid)
             result["idle"] = idle_load(p.pid, a.idle_seconds)
             try:
-                start_flv_engine(wid, site)
+                playing_load(wid, p.pid, site, a.idle_seconds, result)
                 shot("idle-flv-engine.png", wid)
                 result["flv_idle"] = idle_load(p.pid, a.idle_seconds)
                 result["flv_rss_mib"] = rss_kib(p.pid) / 1024
@@ -308,6 +347,8 @@ def main():
                 result["flv_error"] = str(e)
         finally:
             stop(p)
+        if "playing_path" in result:
+            result["playing_anchor"] = mpv_playing_load(env, site.base + result["playing_path"])
     finally:
         site.close()
         shutil.rmtree(env["XDG_CONFIG_HOME"], ignore_errors=True)

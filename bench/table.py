@@ -59,6 +59,9 @@ def main():
     smp = prog.get("smplayer_idle")
     mpv_idle = prog.get("mpv_idle")
 
+    def rate(per_second):  # a few switches a second keep their tenths
+        return f"{per_second:.1f}" if per_second < 10 else f"{per_second:.0f}"
+
     def idle_rows(label, ours):
         if not ours:
             return
@@ -67,17 +70,24 @@ def main():
             row(f"{label}: CPU over {secs}, whole tree", f"{ours['cpu']:.2f} % of one core",
                 "SMPlayer idle, 15 s after start", f"{smp['cpu']:.2f} %",
                 f"{ours['cpu'] / smp['cpu']:.2f}×" if smp["cpu"] > 0 else "")
-            row(f"{label}: context switches per second", f"{ours['switches']:.0f}",
-                "SMPlayer idle", f"{smp['switches']:.0f}",
+            row(f"{label}: context switches per second", rate(ours["switches"]),
+                "SMPlayer idle", rate(smp["switches"]),
                 f"{ours['switches'] / smp['switches']:.2f}×" if smp["switches"] > 0 else "")
         else:
             row(f"{label}: CPU over {secs}", f"{ours['cpu']:.2f} % of one core")
-            row(f"{label}: context switches per second", f"{ours['switches']:.0f}")
+            row(f"{label}: context switches per second", rate(ours["switches"]))
 
     idle_rows("idle 15 s after start, advert in place", prog.get("idle"))
     if "flv_error" in prog:
         row("idle, FLV engine chosen and stopped", f"not measured: {prog['flv_error']}")
     idle_rows("idle, FLV engine chosen and stopped", prog.get("flv_idle"))
+    idle_rows("HD programme paused (暂停)", prog.get("paused_idle"))
+    playing, playing_mpv = prog.get("playing"), prog.get("playing_anchor")
+    if playing and playing_mpv:
+        row(f"HD programme playing: CPU over {playing['seconds']:.0f} s, whole tree",
+            f"{playing['cpu']:.1f} % of one core", "mpv command line, same address and output",
+            f"{playing_mpv['cpu']:.1f} %",
+            f"{playing['cpu'] / playing_mpv['cpu']:.2f}×" if playing_mpv["cpu"] > 0 else "")
     if mpv_idle:
         row("anchor: mpv --idle --force-window, 15 s after start",
             f"{mpv_idle['cpu']:.2f} % CPU, {mpv_idle['switches']:.0f} switches/s")
