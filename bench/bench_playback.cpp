@@ -11,6 +11,9 @@
 // the area is read back from the X server; the first swap after which it
 // shows the picture counts.
 //
+// BM_LaterActivationToFirstFrame: the same on one stage whose player has
+// shown a channel before and was stopped: a later programme of the run.
+//
 // BM_MpvCommandLine: `mpv` started on the same address with a window of the
 // video area's size. The clock runs from the process start until mpv says
 // "first video frame after restart shown", which it logs once its first frame
@@ -24,13 +27,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QLocalSocket>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QLocalSocket>
 #include <QOpenGLWidget>
 #include <QProcess>
 #include <QScreen>
@@ -39,7 +43,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +62,7 @@
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
+#include "playback/Transport.h"
 #include "support/ScreenPicture.h"
 
 using namespace quorvi;
@@ -70,6 +74,28 @@ using test::showsPicture;
 namespace {
 
 const QString kChannel = QStringLiteral("/live/news.ts");
+// The channel played between two plays of the first on one stage.
+const QString kOtherChannel = QStringLiteral("/live/sport.ts");
+
+// Whether two pictures of the same area differ in most of it (another
+// channel's picture in place of the last one).
+bool differs(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return true;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 changed = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::abs(qRed(p[col]) - qRed(q[col])) +
+                          std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                          std::abs(qBlue(p[col]) - qBlue(q[col]));
+            if (d > 48) ++changed;
+        }
+    }
+    return changed * 4 > qint64(x.width()) * x.height();
+}
 
 // What the visible mpv window of a process shows (found by its class and
 // _NET_WM_PID).
@@ -168,6 +194,8 @@ struct Stage {
         auto* model = new QStandardItemModel(ui.节目列表框流媒体);
         model->appendRow({new QStandardItem("1"), new QStandardItem("新闻综合"),
                           new QStandardItem(demoSite().url(kChannel))});
+        model->appendRow({new QStandardItem("2"), new QStandardItem("体育"),
+                          new QStandardItem(demoSite().url(kOtherChannel))});
         ui.节目列表框流媒体->setModel(model);
         ui.节目列表框流媒体->setCurrentIndex(model->index(0, 0));
     }
@@ -179,39 +207,72 @@ struct Stage {
     QRect videoArea() const { return playback->engineStarts().ComputeVideoArea(); }
 };
 
-// One play on a fresh stage: seconds from the activation until the swap that
-// put the first picture into the video area.
-std::optional<double> activateAndSee() {
-    // Declared before the stage, so that they outlive its widgets.
-    QElapsedTimer clock;
-    std::optional<qint64> firstFrameNs;
-    QRect area;
-    QOpenGLWidget* video = nullptr;
-    Stage stage;
-    if (!stage.shown()) return std::nullopt;
-    area = stage.videoArea();
-    videoAreaSize() = area.size();
+// Plays on one stage: each one's seconds from the activation until the swap
+// that put the first picture into the video area.
+class Plays {
+  public:
+    Plays() {
+        area_ = stage_.videoArea();
+        videoAreaSize() = area_.size();
+    }
+    bool shown() { return stage_.shown(); }
+
+    // The programme of the given row, timed until a swap shows a picture
+    // other than the one the area showed before (the last channel's, left
+    // after 停止, or black).
+    std::optional<double> activateAndSee(const QString& side, int row = 0) {
+        side_ = side;
+        firstFrameNs_.reset();
+        QTreeView* list = stage_.ui.节目列表框流媒体;
+        list->setCurrentIndex(list->model()->index(row, 0));
+        before_ = onScreen(&stage_.window, area_);
+        watch();
+        clock_.start();
+        stage_.playback->activation().activate(ProgrammeActivation::StreamTv);
+        if (!waitUntil([&] { return watch() && firstFrameNs_.has_value(); }, 30000))
+            return std::nullopt;
+        return static_cast<double>(*firstFrameNs_) / 1e9;
+    }
+
+    // The programme stopped with 停止 (its last picture stays).
+    bool stop() {
+        stage_.playback->transport().Stop();
+        return waitUntil([&] { return stage_.playback->mediaPlayer().playState() == 1; }, 5000);
+    }
+
+  private:
     // The render widget is looked for until it exists; every swap of the
     // window after the activation is checked.
-    auto watch = [&] {
-        if (video) return true;
-        video = stage.ui.播放器1->findChild<QOpenGLWidget*>();
-        if (!video) return false;
-        QObject::connect(video, &QOpenGLWidget::frameSwapped, video, [&] {
-            if (firstFrameNs) return;
-            const qint64 at = clock.nsecsElapsed();
-            const QImage seen = onScreen(&stage.window, area);
-            if (!showsPicture(seen)) return;
-            firstFrameNs = at;
-            keep(seen, QStringLiteral("quorvi"));
+    bool watch() {
+        if (video_) return true;
+        video_ = stage_.ui.播放器1->findChild<QOpenGLWidget*>();
+        if (!video_) return false;
+        QObject::connect(video_, &QOpenGLWidget::frameSwapped, video_, [this] {
+            if (firstFrameNs_) return;
+            const qint64 at = clock_.nsecsElapsed();
+            const QImage seen = onScreen(&stage_.window, area_);
+            if (!showsPicture(seen) || !differs(seen, before_)) return;
+            firstFrameNs_ = at;
+            keep(seen, side_);
         });
         return true;
-    };
-    watch();
-    clock.start();
-    stage.playback->activation().activate(ProgrammeActivation::StreamTv);
-    if (!waitUntil([&] { return watch() && firstFrameNs.has_value(); }, 30000)) return std::nullopt;
-    return static_cast<double>(*firstFrameNs) / 1e9;
+    }
+
+    // Declared before the stage, so that they outlive its widgets.
+    QRect area_;
+    QElapsedTimer clock_;
+    std::optional<qint64> firstFrameNs_;
+    QOpenGLWidget* video_ = nullptr;
+    QString side_;
+    QImage before_;
+    Stage stage_;
+};
+
+// One play on a fresh stage: the first programme after start-up.
+std::optional<double> activateAndSee() {
+    Plays plays;
+    if (!plays.shown()) return std::nullopt;
+    return plays.activateAndSee(QStringLiteral("quorvi"));
 }
 
 void BM_ActivationToFirstFrame(benchmark::State& state) {
@@ -234,6 +295,45 @@ void BM_ActivationToFirstFrame(benchmark::State& state) {
     reportSpread(state, times);
 }
 BENCHMARK(BM_ActivationToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// A later programme on the same stage: the player and its render context
+// have shown a picture before (as in the running mpv beside it); the last
+// programme, another channel, was stopped with 停止.
+void BM_LaterActivationToFirstFrame(benchmark::State& state) {
+    if (!siteReady(state)) return;
+    qputenv("QUORVI_MPV_AO", "null");
+    Plays plays;
+    const QString side = QStringLiteral("quorvi-later");
+    if (!plays.shown() || !plays.activateAndSee(side, 1)) {
+        state.SkipWithError("the channel's picture did not appear");
+        return;
+    }
+    if (!plays.stop()) {
+        state.SkipWithError("停止 did not stop the channel");
+        return;
+    }
+    std::vector<double> times;
+    int row = 0;
+    for (auto _ : state) {
+        const std::optional<double> seconds = plays.activateAndSee(side, row);
+        row = 1 - row;
+        if (!seconds) {
+            state.SkipWithError("the channel's picture did not appear");
+            break;
+        }
+        if (!plays.stop()) {
+            state.SkipWithError("停止 did not stop the channel");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+        times.push_back(*seconds);
+    }
+    reportSpread(state, times);
+}
+BENCHMARK(BM_LaterActivationToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
 
 void BM_MpvCommandLine(benchmark::State& state) {
     if (!siteReady(state)) return;
@@ -309,8 +409,8 @@ void BM_RunningMpvLoadfile(benchmark::State& state) {
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::MergedChannels);
     mpv.start(QStringLiteral("mpv"),
-              {"--no-config", "--idle", "--force-window", "--vo=gpu", "--gpu-sw=yes",
-               "--ao=null", "--no-input-terminal",
+              {"--no-config", "--idle", "--force-window", "--vo=gpu", "--gpu-sw=yes", "--ao=null",
+               "--no-input-terminal",
                QStringLiteral("--geometry=%1x%2+0+0").arg(size.width()).arg(size.height()),
                "--msg-level=all=warn,cplayer=v", "--input-ipc-server=" + socketPath});
     QLocalSocket ipc;

@@ -103,6 +103,13 @@ def main():
             "running mpv told loadfile (IPC) → first frame",
             f"{running['median_ms']:.0f} ms ({running['min_ms']:.0f}–{running['max_ms']:.0f})",
             f"{ours['median_ms'] / running['median_ms']:.2f}×")
+    later = named("BM_LaterActivationToFirstFrame/")
+    if later and running:
+        row("later channel (player shown a picture before) → first frame, median (min–max)",
+            f"{later['median_ms']:.0f} ms ({later['min_ms']:.0f}–{later['max_ms']:.0f})",
+            "running mpv told loadfile (IPC) → first frame",
+            f"{running['median_ms']:.0f} ms ({running['min_ms']:.0f}–{running['max_ms']:.0f})",
+            f"{later['median_ms'] / running['median_ms']:.2f}×")
     if ours:
         spread = lambda b: f"{b['median_ms']:.0f} ms ({b['min_ms']:.0f}–{b['max_ms']:.0f})"
         if mpv:
