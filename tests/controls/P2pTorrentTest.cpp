@@ -160,7 +160,9 @@ TEST(P2pTorrent, BadInputStopsThePlayerAndTheNextFilmPlays) {
     ASSERT_TRUE(seeder.isRunning()) << seeder.error().toStdString();
     DemoSite site(seeder);
     ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
-    P2pHome home(/*metadataTimeoutS=*/2);
+    // Long enough for the last film's metadata on a loaded machine, short
+    // enough that the case of metadata that never comes ends soon.
+    P2pHome home(/*metadataTimeoutS=*/6);
     QFile corrupt(home.path(QStringLiteral("corrupt.torrent")));
     ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
     corrupt.write("d4:infod6:lengthi-5e4:name0:ee");
