@@ -123,6 +123,14 @@ TEST_F(MediaPlayer, PlaysFlvAndALiveChannel) {
     const double start = rig.control->currentPosition();
     ASSERT_TRUE(waitUntil([&] { return rig.control->currentPosition() > start + 1.0; }, 10000));
     EXPECT_EQ(rig.control->downloadProgress(), 100);  // a live channel has no end to fetch
+
+    // A channel with options of its own (a Referer, a user agent) plays and
+    // raises its states like any other.
+    rig.log->take();
+    rig.control->setLoadOptions({{"referrer", "http://127.0.0.1/page"}, {"user-agent", "UA/1"}});
+    rig.control->setUrl(url("/hd.flv"));
+    ASSERT_TRUE(rig.waitForPlayState(3)) << ::testing::PrintToString(rig.log->events);
+    EXPECT_EQ(rig.log->take().front(), "o8");
 }
 
 // Bad addresses and broken servers: the state shows it, nothing hangs, and

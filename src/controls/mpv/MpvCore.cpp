@@ -478,15 +478,7 @@ void MpvCore::breakRecord(RecordBreak why) {
 }
 
 void MpvCore::load(const QString& address) {
-    if (!handle_) return;
-    breakRecord(RecordBreak::Reload);
-    ++loads_;
-    // Known when libmpv answers the command (before the entry starts).
-    entry_ = 0;
-    expanded_ = false;
-    currentFile_ = false;
-    command({QStringLiteral("loadfile"), address, QStringLiteral("replace")},
-            kLoadReply | uint64_t(loads_));
+    load(address, {});
 }
 
 QString MpvCore::fileOptionsText(const QVariantMap& fileOptions) {
@@ -506,12 +498,18 @@ QString MpvCore::fileOptionsText(const QVariantMap& fileOptions) {
 }
 
 void MpvCore::load(const QString& address, const QVariantMap& fileOptions) {
-    const QString options = fileOptionsText(fileOptions);
-    if (options.isEmpty()) return load(address);
     if (!handle_) return;
     breakRecord(RecordBreak::Reload);
     ++loads_;
-    command({QStringLiteral("loadfile"), address, QStringLiteral("replace"), options});
+    // Known when libmpv answers the command (before the entry starts); with
+    // options of its own or without, a load's entry is followed the same way.
+    entry_ = 0;
+    expanded_ = false;
+    currentFile_ = false;
+    QStringList args{QStringLiteral("loadfile"), address, QStringLiteral("replace")};
+    const QString options = fileOptionsText(fileOptions);
+    if (!options.isEmpty()) args << options;
+    command(args, kLoadReply | uint64_t(loads_));
 }
 
 void MpvCore::stop() {
