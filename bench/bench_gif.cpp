@@ -3,24 +3,40 @@
 // palettegen/paletteuse on the same frames. Reported per variant: time per
 // frame, file size and PSNR of the decoded frames against the originals.
 //
-// Run: build/bin/bench_gif (QT_QPA_PLATFORM=offscreen is set when unset).
+// The recorder's own path is measured too: its encoder at the default
+// settings with its workers, and whole-screen recordings of a moving picture
+// (a window of a second process, redrawn ten times a second) at each of the
+// recorder's intervals: frames kept per second, frames dropped, the longest
+// stall of the window's thread, and the wait for the file after "停止并保存".
+//
+// Run: build/bin/bench_gif under an X server (bench/run starts Xvfb); without
+// DISPLAY it runs offscreen and the recordings report an error.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
 #include <cmath>
+#include <memory>
 
 #include "BenchSite.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
 #include "tools/GifFile.h"
+#include "tools/GifRecorderWindow.h"
 #include "tools/gif/GifEncoder.h"
+#include "tools/gif/GifFrameWriter.h"
 #include "tools/gif/PointerImage.h"
 
 using namespace quorvi;
@@ -126,6 +142,35 @@ void BM_QuorviEncoder(benchmark::State& state) {
 }
 BENCHMARK(BM_QuorviEncoder)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The recorder's encoder as it records: default settings, frames handed to its
+// workers, written in order into its temporary file.
+void BM_RecorderEncoder(benchmark::State& state) {
+    frames();
+    QElapsedTimer clock;
+    double elapsedMs = 0;
+    QString kept;
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        clock.start();
+        GifFrameWriter writer;
+        if (!writer.begin(kSize)) return state.SkipWithError("begin failed");
+        for (const QImage& f : frames())
+            if (!bench::waitUntil([&] { return writer.add(f, 80); }, 120000))
+                return state.SkipWithError("the encoder took no frame");
+        writer.finish();
+        if (!bench::waitUntil([&] { return writer.isDone(); }, 120000) ||
+            !writer.errorString().isEmpty())
+            return state.SkipWithError("the encoder did not finish");
+        elapsedMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.counters["workers"] = writer.workers();
+        kept = dir.filePath("recorder.gif");
+        QFile::remove(kept);
+        QFile::copy(writer.path(), kept);
+    }
+    report(state, kept, elapsedMs);
+}
+BENCHMARK(BM_RecorderEncoder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // ffmpeg on the same frames, read as raw BGRA from a file written beforehand.
 // Argument 1: one palette per frame (stats_mode=single, new=1) like QUORVI;
 // 0: ffmpeg's default, one palette for the whole animation.
@@ -162,10 +207,140 @@ void BM_FfmpegPalette(benchmark::State& state) {
 }
 BENCHMARK(BM_FfmpegPalette)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The moving picture: a film-like picture filling the screen that moves
+// every 100 ms (faster than the recorder's shortest interval), so that every
+// frame differs from the one before all over.
+class MovingPicture : public QWidget {
+  public:
+    MovingPicture() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        const QSize screen = QApplication::primaryScreen()->geometry().size();
+        strip_ = QImage(screen.width() * 2, screen.height(), QImage::Format_RGB32);
+        for (int y = 0; y < strip_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(strip_.scanLine(y));
+            for (int x = 0; x < strip_.width(); ++x) {
+                // Periodic over one screen width, so the strip wraps seamlessly.
+                const double a = 2 * M_PI * x / screen.width();
+                const double v = std::sin(3 * a + y * 0.013) + std::cos(y * 0.021 + 2 * a);
+                line[x] = qRgb(128 + static_cast<int>(60 * v), 90 + (y * 120) / strip_.height(),
+                               140 + static_cast<int>(50 * std::sin(a + v)));
+            }
+        }
+        QPainter p(&strip_);
+        p.setPen(Qt::white);
+        for (int i = 0; i < 40; ++i)
+            p.drawText(40 + (i % 4) * 960, 60 + (i / 4) * 100,
+                       QStringLiteral("QUORVI网络电影电视 第%1幕").arg(i));
+        setGeometry(QRect(QPoint(0, 0), screen));
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            offset_ = (offset_ + 37) % (strip_.width() / 2);
+            update();
+        });
+        timer_.start(100);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).drawImage(0, 0, strip_, offset_, 0, width(), height());
+    }
+
+  private:
+    QImage strip_;
+    QTimer timer_;
+    int offset_ = 0;
+};
+
+// Answers the recorder's boxes as a user who records and saves does.
+class SavingUser : public Dialogs {
+  public:
+    explicit SavingUser(QString path) : path_(std::move(path)) {}
+    MsgResult message(QWidget*, const MessageBoxRequest&) override { return MsgResult::Ok; }
+    std::optional<QString> input(QWidget*, const InputBoxRequest&) override { return {}; }
+    std::optional<FileDialogResult> openFile(QWidget*, const FileDialogRequest&) override {
+        return {};
+    }
+    std::optional<FileDialogResult> saveFile(QWidget*, const FileDialogRequest&) override {
+        return FileDialogResult{path_, 0};
+    }
+
+  private:
+    QString path_;
+};
+
+// Whole-screen recording at the interval in milliseconds given as argument,
+// through GifRecorderWindow's own capture tick and encoder, of the moving
+// picture shown by a second process (this program with --moving-picture).
+void BM_RecordMovingPicture(benchmark::State& state) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return state.SkipWithError("needs an X server (bench/run starts Xvfb)");
+    const int interval = static_cast<int>(state.range(0));
+    QProcess picture;
+    picture.start(QCoreApplication::applicationFilePath(), {"--moving-picture"});
+    if (!picture.waitForReadyRead(60000)) return state.SkipWithError("no moving picture");
+
+    QTemporaryDir dir;
+    Services services;
+    services.dialogs = std::make_shared<SavingUser>(dir.filePath("recording.gif"));
+    services.screen = std::make_shared<DesktopScreen>();
+    GifRecorderState recorder;
+    const int recordMs = std::max(6000, 8 * interval);
+    for (auto _ : state) {
+        GifRecorderWindow window(services, recorder);
+        window.move(1500, 850);
+        window.show();
+        window.ui().组合框1->setCurrentText(QString::number(interval));
+        int ticks = 0;
+        QObject::connect(window.ui().时钟1, &QTimer::timeout, [&] { ++ticks; });
+        window.onWholeScreen();
+        QElapsedTimer clock;
+        clock.start();
+        auto stall = std::make_unique<bench::StallMeter>();
+        bench::waitUntil([] { return false; }, recordMs);
+        const qint64 stallMs = stall->longestMs();
+        stall.reset();
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        const int frames = recorder.frames;
+        const int dropped = recorder.droppedFrames;
+        QElapsedTimer drain;
+        drain.start();
+        window.onStopAndSave();
+        state.counters["drain_ms"] = static_cast<double>(drain.nsecsElapsed()) / 1e6;
+        state.counters["fps"] = frames / seconds;
+        state.counters["nominal_fps"] = 1000.0 / interval;
+        state.counters["ticks"] = ticks;
+        state.counters["frames"] = frames;
+        state.counters["dropped"] = dropped;
+        state.counters["stall_ms"] = static_cast<double>(stallMs);
+        const test::DecodedGif gif = test::decodeGif(dir.filePath("recording.gif"));
+        if (!gif.ok || gif.frames.size() != frames)
+            state.SkipWithError("the saved file does not hold every frame kept");
+    }
+    picture.kill();
+    picture.waitForFinished(5000);
+}
+BENCHMARK(BM_RecordMovingPicture)
+    ->DenseRange(200, 1400, 200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int showMovingPicture(QApplication& app) {
+    MovingPicture picture;
+    picture.show();
+    // The recorder starts once the picture is on the screen.
+    QTimer::singleShot(500, [] { QTextStream(stdout) << "shown" << Qt::endl; });
+    // Never outlives a bench that went away.
+    QTimer::singleShot(300000, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const bool movingPicture = argc > 1 && QByteArray(argv[1]) == "--moving-picture";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (movingPicture) return showMovingPicture(app);
     return bench::runBenchmarks(argc, argv);
 }

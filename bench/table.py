@@ -184,22 +184,36 @@ def main():
 
     gif = load_benchmarks(out / "bench_gif.json")
     ff = gif.get("BM_FfmpegPalette/1/real_time")
-    for name, b in gif.items():
-        if not name.startswith("BM_QuorviEncoder/"):
-            continue
-        speed = name.split("/")[1]
+
+    def gif_rows(label, b):
         if not ff:
-            row(f"GIF encoding, speed {speed}", f"{b['frame_ms']:.0f} ms/frame")
-            continue
-        row(f"GIF encoding speed {speed}: time per frame", f"{b['frame_ms']:.0f} ms",
+            row(f"{label}", f"{b['frame_ms']:.0f} ms/frame")
+            return
+        row(f"{label}: time per frame", f"{b['frame_ms']:.0f} ms",
             "ffmpeg palette per frame", f"{ff['frame_ms']:.0f} ms",
             f"{b['frame_ms'] / ff['frame_ms']:.2f}×")
-        row(f"GIF encoding speed {speed}: file size", f"{b['bytes'] / 1024:.0f} KiB",
+        row(f"{label}: file size", f"{b['bytes'] / 1024:.0f} KiB",
             "ffmpeg palette per frame", f"{ff['bytes'] / 1024:.0f} KiB",
             f"{b['bytes'] / ff['bytes']:.2f}×")
-        row(f"GIF encoding speed {speed}: PSNR", f"{b['psnr_db']:.1f} dB",
+        row(f"{label}: PSNR", f"{b['psnr_db']:.1f} dB",
             "ffmpeg palette per frame", f"{ff['psnr_db']:.1f} dB",
             f"{b['psnr_db'] - ff['psnr_db']:+.1f} dB")
+
+    for name, b in gif.items():
+        if name.startswith("BM_RecorderEncoder"):
+            gif_rows(f"GIF recorder's encoder (default settings, {b['workers']:.0f} workers)", b)
+    for name, b in gif.items():
+        if name.startswith("BM_QuorviEncoder/"):
+            gif_rows(f"GIF encoding speed {name.split('/')[1]}, one thread", b)
+    for name, b in gif.items():
+        if not name.startswith("BM_RecordMovingPicture/"):
+            continue
+        interval = name.split("/")[1]
+        row(f"GIF recording, full screen moving, every {interval} ms: frames kept",
+            f"{b['fps']:.2f}/s, {b['dropped']:.0f} of {b['ticks']:.0f} dropped",
+            "capture ticks", f"{b['nominal_fps']:.2f}/s", f"{b['fps'] / b['nominal_fps']:.2f}×")
+        row(f"  window's longest stall; wait for the file after stop",
+            f"{b['stall_ms']:.0f} ms; {b['drain_ms']:.0f} ms")
     ff0 = gif.get("BM_FfmpegPalette/0/real_time")
     if ff0:
         row("ffmpeg, one palette for all frames", f"{ff0['frame_ms']:.0f} ms/frame, "

@@ -139,6 +139,75 @@ TEST(GifFrameWriter, EncodesQueuedFramesIntoItsTemporaryFileAndDiscardsIt) {
     EXPECT_FALSE(writer.isBegun());
 }
 
+// Frames encoded by several workers at once come out in the order they were
+// added: the file is byte for byte the one a single encoder writes, with
+// frames that change all over, in part, not at all, and of another size.
+TEST(GifFrameWriter, WorkersWriteTheSameBytesAsOneEncoder) {
+    const QSize size(160, 120);
+    QList<QImage> frames;
+    for (int i = 0; i < 10; ++i) {
+        QImage f = testPicture(size, QColor::fromHsv(i * 36, 255, 255));
+        QPainter(&f).fillRect(QRect(20 + i * 9, 50, 30, 20), QColor::fromHsv(i * 20, 200, 120));
+        frames << f;
+    }
+    frames.insert(4, frames[3]);                                     // unchanged
+    frames.insert(7, testPicture({100, 200}, Qt::cyan));             // another size
+    frames << frames.last().convertToFormat(QImage::Format_ARGB32);  // another format
+
+    QTemporaryDir dir;
+    GifEncoder one;
+    ASSERT_TRUE(one.begin(dir.filePath("one.gif"), size));
+    for (const QImage& f : frames) ASSERT_TRUE(one.addFrame(f, 80));
+    ASSERT_TRUE(one.finish());
+    QFile expected(dir.filePath("one.gif"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+
+    for (int workers : {2, 3}) {
+        SCOPED_TRACE(workers);
+        GifFrameWriter writer({}, workers);
+        ASSERT_EQ(writer.workers(), workers);
+        ASSERT_TRUE(writer.begin(size));
+        for (const QImage& f : frames) ASSERT_TRUE(waitUntil([&] { return writer.add(f, 80); }));
+        writer.finish();
+        ASSERT_TRUE(waitUntil([&] { return writer.isDone(); }, 20000));
+        EXPECT_TRUE(writer.errorString().isEmpty());
+        EXPECT_EQ(writer.framesWritten(), frames.size());
+        QFile written(writer.path());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll() == expected.readAll());
+        expected.seek(0);
+    }
+}
+
+// An encoder that falls behind refuses frames instead of holding more and
+// more of them: what waits stays bounded, and every frame it took is written.
+TEST(GifFrameWriter, FallingBehindRefusesFramesAndStaysBounded) {
+    const QSize size(640, 480);
+    // Noise twice as wide: each frame is a part of it, different all over.
+    QImage noise(size.width() * 2, size.height(), QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    GifFrameWriter writer({}, 2);
+    ASSERT_TRUE(writer.begin(size));
+    int refused = 0;
+    int mostInFlight = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (!writer.add(noise.copy(QRect(QPoint(i * 7, 0), size)), 80)) ++refused;
+        mostInFlight = std::max(mostInFlight, writer.framesInFlight());
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(writer.framesAdded() + refused, 60);
+    EXPECT_LE(mostInFlight, GifFrameWriter::kMaxPending + 2 * writer.workers());
+    writer.finish();
+    ASSERT_TRUE(waitUntil([&] { return writer.isDone(); }, 60000));
+    EXPECT_EQ(writer.framesWritten(), writer.framesAdded());
+    EXPECT_EQ(decodeGif(writer.path()).frames.size(), writer.framesAdded());
+}
+
 TEST(GifFrameWriter, DestroyingAnUnfinishedRecordingRemovesItsFile) {
     QString temp;
     {

@@ -18,6 +18,16 @@ int writeToFile(GifFileType* gif, const GifByteType* data, int length) {
     return written < 0 ? 0 : static_cast<int>(written);
 }
 
+int appendToBuffer(GifFileType* gif, const GifByteType* data, int length) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+// libimagequant's progress callback: 0 stops the work.
+int goOn(float, void* cancel) {
+    return static_cast<const std::atomic<bool>*>(cancel)->load(std::memory_order_relaxed) ? 0 : 1;
+}
+
 struct LiqAttr {
     void operator()(liq_attr* p) const { liq_attr_destroy(p); }
 };
@@ -26,6 +36,12 @@ struct LiqImage {
 };
 struct LiqResult {
     void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+struct GifClose {
+    void operator()(GifFileType* p) const {
+        int error = 0;
+        EGifCloseFile(p, &error);
+    }
 };
 struct GifMap {
     void operator()(ColorMapObject* p) const { GifFreeMapObject(p); }
@@ -43,7 +59,7 @@ QImage rgbaFrame(const QImage& frame, QSize size) {
 }
 
 // The smallest rectangle holding every pixel that differs between two
-// pictures of the same size; one pixel when nothing differs (a frame must
+// 32-bit pictures of the same size and format; one pixel when nothing differs (a frame must
 // still be written to keep its delay).
 QRect changedRect(const QImage& before, const QImage& after) {
     const int w = after.width();
@@ -130,45 +146,92 @@ bool GifEncoder::begin(const QString& path, QSize size) {
 bool GifEncoder::addFrame(const QImage& frame, int delayCs) {
     if (!gif_) return fail(QStringLiteral("no GIF begun"));
     if (!error_.isEmpty()) return false;
-    const QImage whole = rgbaFrame(frame, size_);
+    const EncodedGifFrame encoded =
+        encodeFrame(frames_ == 0 ? QImage() : previous_, frame, size_, delayCs, options_);
+    previous_ = frame;
+    return writeEncoded(encoded);
+}
+
+bool GifEncoder::writeEncoded(const EncodedGifFrame& frame) {
+    if (!gif_) return fail(QStringLiteral("no GIF begun"));
+    if (!error_.isEmpty()) return false;
+    if (!frame.error.isEmpty()) return fail(frame.error);
+    // giflib does not buffer: its header is in the file already, and the
+    // frame's blocks go right after whatever it wrote last.
+    if (file_.write(frame.blocks) != frame.blocks.size())
+        return fail(QStringLiteral("cannot write a frame"));
+    ++frames_;
+    return true;
+}
+
+EncodedGifFrame GifEncoder::encodeFrame(const QImage& previous, const QImage& frame, QSize size,
+                                        int delayCs, const GifEncoderOptions& options,
+                                        const std::atomic<bool>* cancel) {
+    auto failed = [](const QString& what) { return EncodedGifFrame{{}, what}; };
+    if (size.isEmpty()) return failed(QStringLiteral("invalid picture size"));
+    const QImage whole = rgbaFrame(frame, size);
     // Only the part that changed since the previous frame is written; the
     // rest of the previous frame stays on screen (disposal "do not dispose").
-    const QRect changed = frames_ == 0 ? whole.rect() : changedRect(previous_, whole);
+    QRect changed = whole.rect();
+    if (!previous.isNull()) {
+        // Pictures of one 32-bit format are compared as they came; others as
+        // they are encoded.
+        const bool comparable = previous.format() == frame.format() && previous.depth() == 32 &&
+                                previous.size() == size && frame.size() == size;
+        changed = comparable ? changedRect(previous, frame)
+                             : changedRect(rgbaFrame(previous, size), whole);
+    }
     const QImage rgba = changed == whole.rect() ? whole : whole.copy(changed);
-    previous_ = whole;
     const int w = rgba.width();
     const int h = rgba.height();
 
     std::unique_ptr<liq_attr, LiqAttr> attr(liq_attr_create());
-    if (!attr) return fail(QStringLiteral("out of memory"));
-    liq_set_speed(attr.get(), options_.speed);
-    liq_set_max_colors(attr.get(), options_.maxColors);
+    if (!attr) return failed(QStringLiteral("out of memory"));
+    liq_set_speed(attr.get(), options.speed);
+    liq_set_max_colors(attr.get(), options.maxColors);
+    if (cancel)
+        liq_attr_set_progress_callback(attr.get(), goOn, const_cast<std::atomic<bool>*>(cancel));
     // Rows of the QImage may be padded: hand libimagequant one pointer per row.
     std::vector<void*> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         rows[static_cast<size_t>(y)] = const_cast<uchar*>(rgba.constScanLine(y));
     std::unique_ptr<liq_image, LiqImage> image(
         liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
-    if (!image) return fail(QStringLiteral("cannot read the frame"));
+    if (!image) return failed(QStringLiteral("cannot read the frame"));
     liq_result* raw = nullptr;
     if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw)
-        return fail(QStringLiteral("cannot choose the frame's colours"));
+        return failed(QStringLiteral("cannot choose the frame's colours"));
     std::unique_ptr<liq_result, LiqResult> result(raw);
-    liq_set_dithering_level(result.get(), options_.dithering);
+    liq_set_dithering_level(result.get(), options.dithering);
+    if (cancel)
+        liq_result_set_progress_callback(result.get(), goOn,
+                                         const_cast<std::atomic<bool>*>(cancel));
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     if (liq_write_remapped_image(result.get(), image.get(), pixels.data(), pixels.size()) != LIQ_OK)
-        return fail(QStringLiteral("cannot remap the frame"));
+        return failed(QStringLiteral("cannot remap the frame"));
     const liq_palette* palette = liq_get_palette(result.get());
 
     std::unique_ptr<ColorMapObject, GifMap> map(
         GifMakeMapObject(colourMapSize(static_cast<int>(palette->count)), nullptr));
-    if (!map) return fail(QStringLiteral("out of memory"));
+    if (!map) return failed(QStringLiteral("out of memory"));
     for (int i = 0; i < map->ColorCount; ++i) {
         const bool used = i < static_cast<int>(palette->count);
         map->Colors[i].Red = used ? palette->entries[i].r : 0;
         map->Colors[i].Green = used ? palette->entries[i].g : 0;
         map->Colors[i].Blue = used ? palette->entries[i].b : 0;
     }
+
+    // giflib compresses into memory: a GIF of its own whose header is cut
+    // off again, so that the blocks are what giflib writes into the file.
+    QByteArray out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendToBuffer, &error);
+    if (!gif) return failed(QStringLiteral("out of memory"));
+    std::unique_ptr<GifFileType, GifClose> closer(gif);
+    EGifSetGifVersion(gif, true);
+    if (EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, nullptr) == GIF_ERROR)
+        return failed(QStringLiteral("cannot write a frame"));
+    const qsizetype header = out.size();
 
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
@@ -177,17 +240,18 @@ bool GifEncoder::addFrame(const QImage& frame, int delayCs) {
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&gcb, extension);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
             GIF_ERROR ||
-        EGifPutImageDesc(gif_, changed.x(), changed.y(), w, h, false, map.get()) == GIF_ERROR)
-        return fail(QStringLiteral("cannot write a frame"));
+        EGifPutImageDesc(gif, changed.x(), changed.y(), w, h, false, map.get()) == GIF_ERROR)
+        return failed(QStringLiteral("cannot write a frame"));
     for (int y = 0; y < h; ++y) {
-        if (EGifPutLine(gif_, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w) ==
+        if (EGifPutLine(gif, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w) ==
             GIF_ERROR)
-            return fail(QStringLiteral("cannot write a frame"));
+            return failed(QStringLiteral("cannot write a frame"));
     }
-    ++frames_;
-    return true;
+    closer.reset();  // writes the trailer
+    if (!out.endsWith(';')) return failed(QStringLiteral("cannot write a frame"));
+    return EncodedGifFrame{out.mid(header, out.size() - header - 1), {}};
 }
 
 bool GifEncoder::finish() {

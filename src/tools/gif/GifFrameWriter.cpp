@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace quorvi {
 
-GifFrameWriter::GifFrameWriter(GifEncoderOptions options) : options_(options), encoder_(options) {}
+int GifFrameWriter::defaultWorkers() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 2);
+}
+
+GifFrameWriter::GifFrameWriter(GifEncoderOptions options, int workers)
+    : options_(options), workerCount_(std::max(1, workers)), encoder_(options) {}
 
 GifFrameWriter::~GifFrameWriter() {
     discard();
@@ -29,8 +35,9 @@ bool GifFrameWriter::begin(QSize size) {
         path_.clear();
         return false;
     }
+    size_ = size;
     begun_ = true;
-    worker_ = std::thread([this] { run(); });
+    for (int i = 0; i < workerCount_; ++i) threads_.emplace_back([this] { work(); });
     return true;
 }
 
@@ -39,8 +46,9 @@ bool GifFrameWriter::add(const QImage& frame, int delayCs) {
     {
         std::lock_guard lock(mutex_);
         if (finishAsked_ || static_cast<int>(queue_.size()) >= kMaxPending) return false;
-        queue_.emplace_back(frame, delayCs);
+        queue_.push_back(Job{added_, last_, frame, delayCs});
     }
+    last_ = frame;
     ++added_;
     wake_.notify_one();
     return true;
@@ -52,7 +60,7 @@ void GifFrameWriter::finish() {
         std::lock_guard lock(mutex_);
         finishAsked_ = true;
     }
-    wake_.notify_one();
+    wake_.notify_all();
 }
 
 bool GifFrameWriter::isDone() const {
@@ -69,58 +77,108 @@ int GifFrameWriter::framesWritten() const {
     return written_;
 }
 
+int GifFrameWriter::framesInFlight() const {
+    std::lock_guard lock(mutex_);
+    return added_ - nextToWrite_;
+}
+
 QString GifFrameWriter::errorString() const {
     std::lock_guard lock(mutex_);
     return error_;
 }
 
-void GifFrameWriter::run() {
+bool GifFrameWriter::canClose() const {
+    return finishAsked_ && !closing_ && !done_ && queue_.empty() && encoding_ == 0 &&
+           encoded_.empty() && !writing_;
+}
+
+void GifFrameWriter::work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::pair<QImage, int> item;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return quit_ || finishAsked_ || !queue_.empty(); });
-            if (quit_) return;
-            if (queue_.empty()) {
-                // finish asked and nothing left to write
-                lock.unlock();
-                const bool ok = encoder_.finish();
-                lock.lock();
-                if (!ok && error_.isEmpty()) error_ = encoder_.errorString();
-                done_ = true;
-                return;
-            }
-            item = std::move(queue_.front());
+        // A worker that ran ahead of a slower one waits for it to write: at
+        // most one encoded frame per worker waits for its turn.
+        const auto canTake = [this] {
+            return !queue_.empty() && static_cast<int>(encoded_.size()) < workerCount_;
+        };
+        wake_.wait(lock, [&] { return quit_ || canTake() || canClose(); });
+        if (quit_) return;
+        if (canTake()) {
+            Job job = std::move(queue_.front());
             queue_.pop_front();
+            ++encoding_;
+            const bool failed = !error_.isEmpty();
+            lock.unlock();
+            // After a failure the file is unusable: the rest is only counted.
+            EncodedGifFrame encoded =
+                failed ? EncodedGifFrame{}
+                       : GifEncoder::encodeFrame(job.previous, job.frame, size_, job.delayCs,
+                                                 options_, &cancel_);
+            job.previous = job.frame = QImage();
+            lock.lock();
+            --encoding_;
+            encoded_.emplace(job.index, std::move(encoded));
+            if (!writing_) writeReady(lock);
+            continue;
         }
-        const bool ok = encoder_.addFrame(item.first, item.second);
-        std::lock_guard lock(mutex_);
+        // Every frame is written and the trailer was asked for.
+        closing_ = true;
+        const bool failed = !error_.isEmpty();
+        lock.unlock();
+        const bool ok = encoder_.finish();
+        lock.lock();
+        if (!failed && !ok && error_.isEmpty()) error_ = encoder_.errorString();
+        done_ = true;
+    }
+}
+
+void GifFrameWriter::writeReady(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    for (auto next = encoded_.find(nextToWrite_); next != encoded_.end();
+         next = encoded_.find(nextToWrite_)) {
+        EncodedGifFrame frame = std::move(next->second);
+        encoded_.erase(next);
+        const bool failed = !error_.isEmpty();
+        lock.unlock();
+        const bool ok = !failed && encoder_.writeEncoded(frame);
+        lock.lock();
+        ++nextToWrite_;
         if (ok)
             ++written_;
         else if (error_.isEmpty())
             error_ = encoder_.errorString();
     }
+    writing_ = false;
+    // Another worker may be waiting to write the trailer.
+    wake_.notify_all();
 }
 
-void GifFrameWriter::stopWorker() {
+void GifFrameWriter::stopWorkers() {
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
     }
-    wake_.notify_one();
-    if (worker_.joinable()) worker_.join();
+    cancel_ = true;  // a frame being encoded is given up
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
 }
 
 void GifFrameWriter::discard() {
-    stopWorker();
+    stopWorkers();
     encoder_.abort();
     if (!path_.isEmpty()) QFile::remove(path_);
     path_.clear();
     begun_ = false;
     added_ = 0;
+    last_ = QImage();
     std::lock_guard lock(mutex_);
     queue_.clear();
-    finishAsked_ = done_ = quit_ = false;
+    encoded_.clear();
+    encoding_ = 0;
+    writing_ = false;
+    nextToWrite_ = 0;
+    finishAsked_ = closing_ = done_ = quit_ = false;
+    cancel_ = false;
     written_ = 0;
     error_.clear();
 }
