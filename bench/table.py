@@ -211,7 +211,7 @@ def main():
         interval = name.split("/")[1]
         row(f"GIF recording, full screen moving, every {interval} ms: frames kept",
             f"{b['fps']:.2f}/s, {b['dropped']:.0f} of {b['ticks']:.0f} dropped",
-            "capture ticks", f"{b['nominal_fps']:.2f}/s", f"{b['fps'] / b['nominal_fps']:.2f}×")
+            "one frame per interval", f"{b['nominal_fps']:.2f}/s", f"{b['fps'] / b['nominal_fps']:.2f}×")
         row(f"  window's longest stall; wait for the file after stop",
             f"{b['stall_ms']:.0f} ms; {b['drain_ms']:.0f} ms")
     ff0 = gif.get("BM_FfmpegPalette/0/real_time")

@@ -182,7 +182,7 @@ TEST(GifFrameWriter, WorkersWriteTheSameBytesAsOneEncoder) {
 // An encoder that falls behind refuses frames instead of holding more and
 // more of them: what waits stays bounded, and every frame it took is written.
 TEST(GifFrameWriter, FallingBehindRefusesFramesAndStaysBounded) {
-    const QSize size(640, 480);
+    const QSize size(320, 240);
     // Noise twice as wide: each frame is a part of it, different all over.
     QImage noise(size.width() * 2, size.height(), QImage::Format_RGB32);
     quint32 seed = 12345;
@@ -196,7 +196,7 @@ TEST(GifFrameWriter, FallingBehindRefusesFramesAndStaysBounded) {
     int refused = 0;
     int mostInFlight = 0;
     for (int i = 0; i < 60; ++i) {
-        if (!writer.add(noise.copy(QRect(QPoint(i * 7, 0), size)), 80)) ++refused;
+        if (!writer.add(noise.copy(QRect(QPoint(i * 5, 0), size)), 80)) ++refused;
         mostInFlight = std::max(mostInFlight, writer.framesInFlight());
     }
     EXPECT_GT(refused, 0);
