@@ -1,6 +1,8 @@
 #include "catalogue/ProgrammeListModel.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 #include "controls/MediaLinks.h"
 
@@ -18,8 +20,8 @@ void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
                               std::vector<QVariantMap> loadOptions) {
     chunkTimer_.stop();
     beginResetModel();
-    entries_ = std::move(entries);
-    loadOptions_ = std::move(loadOptions);
+    std::vector<CatalogueEntry> previous = std::exchange(entries_, std::move(entries));
+    std::vector<QVariantMap> previousOptions = std::exchange(loadOptions_, std::move(loadOptions));
     shown_ = std::min(entries_.size(), static_cast<size_t>(kChunkRows));
     hasColumns_ = true;
     hasExtra_ = false;
@@ -27,6 +29,10 @@ void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
     extraTexts_.clear();
     statusNames_.clear();
     endResetModel();
+    // Letting go of a long list's texts takes a while: a worker does it.
+    if (previous.size() > static_cast<size_t>(kChunkRows))
+        QThreadPool::globalInstance()->start(
+            [previous = std::move(previous), previousOptions = std::move(previousOptions)] {});
     if (isFilling()) {
         chunkTimer_.start();
         return;
@@ -37,7 +43,11 @@ void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
 void ProgrammeListModel::appendChunk() {
     chunkTimer_.stop();  // a step run by hand takes the place of the pending one
     if (!isFilling()) return;
-    const size_t end = std::min(entries_.size(), shown_ + static_cast<size_t>(kChunkRows));
+    // Each step lays the view out again over all its rows, whatever the step's
+    // size: a step appends as many rows as are in already (kChunkRows at least),
+    // so that a long list takes few steps of about the same hold each.
+    const size_t step = std::max(shown_, static_cast<size_t>(kChunkRows));
+    const size_t end = std::min(entries_.size(), shown_ + step);
     beginInsertRows({}, static_cast<int>(shown_), static_cast<int>(end) - 1);
     shown_ = end;
     endInsertRows();

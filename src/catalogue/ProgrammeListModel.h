@@ -19,8 +19,9 @@ struct CatalogueEntry {
 //
 // A fill never holds the window's thread for long: a list of up to
 // kChunkRows programmes is shown at once (one reset), a longer one starts
-// with its first kChunkRows rows and gets the rest appended kChunkRows at a
-// time, one step per pass of the event loop, in order. `filled` comes when
+// with its first kChunkRows rows and gets the rest appended in order, one
+// step per pass of the event loop, each step as many rows as are in already
+// (the view's relayout after a step costs the same for any step size). `filled` comes when
 // every row is in; a new fill (or clear) replaces one still under way.
 // Views, searches and readers see the rows appended so far.
 class ProgrammeListModel : public QAbstractTableModel {
@@ -64,7 +65,8 @@ class ProgrammeListModel : public QAbstractTableModel {
 
     // The timer that paces a long fill (its handler is `appendChunk`).
     QTimer& chunkTimer() { return chunkTimer_; }
-    // One step of a long fill: the next kChunkRows rows appended.
+    // One step of a long fill: the next rows appended (as many as are in,
+    // kChunkRows at least).
     void appendChunk();
 
   signals:

@@ -130,15 +130,91 @@ TEST_F(WebBrowserWalk, DocumentsWithoutAnchors) {
     for (const Anchor& a : after) EXPECT_NE(a.text, "One");
 }
 
-TEST(WebBrowserWalkResult, MalformedResultsGiveNoAnchors) {
-    EXPECT_TRUE(WebBrowser::anchorsFromWalk({}).empty());
-    EXPECT_TRUE(WebBrowser::anchorsFromWalk("not json").empty());
-    EXPECT_TRUE(WebBrowser::anchorsFromWalk("{\"a\":1}").empty());
-    // An odd element count keeps the complete pairs only.
-    const Anchors a = WebBrowser::anchorsFromWalk(R"(["t","h","dangling"])");
-    ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0].text, "t");
-    EXPECT_EQ(a[0].href, "h");
+TEST_F(WebBrowserWalk, NamesAndLinksOfAnyCharactersCrossUnchanged) {
+    // Whatever a name or a link holds (the walk's own field marks, quotes,
+    // escapes, line breaks, a NUL set by a script, characters beyond the
+    // basic plane, a link that is no URL) comes out as the page gives it.
+    server.putHtml("/marks.html",
+                   QStringLiteral(R"HTML(<html><head><meta charset="utf-8"></head><body>
+<a href="12:34">5:abc</a>
+<a href="x.html?q=&quot;a&quot;&amp;b=\n">"quoted" 'single' \back\slash \u0041</a>
+<a href="http://[broken">::9:</a>
+<a href="y.html">表情😀 and 𝄞</a>
+<pre><a href="z.html">two
+lines</a></pre>
+<a id="nul" href="n.html"></a>
+<script>document.getElementById("nul").textContent = "a\u0000b";</script>
+</body></html>)HTML"));
+    ASSERT_TRUE(load("/marks.html"));
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"5:abc", server.url("/12:34")},
+        {R"("quoted" 'single' \back\slash \u0041)", server.url(R"(/x.html?q=%22a%22&b=\n)")},
+        {"::9:", "http://[broken/"},
+        {QStringLiteral("表情😀 and 𝄞"), server.url("/y.html")},
+        {"two\nlines", server.url("/z.html")},
+        {QString::fromUtf16(u"a\0b", 3), server.url("/n.html")},
+    };
+    const Anchors anchors = walk();
+    ASSERT_EQ(anchors.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(anchors[i].text, expected[i].first);
+        EXPECT_EQ(anchors[i].href, expected[i].second);
+    }
+}
+
+TEST_F(WebBrowserWalk, ALongWalkComesOutWholeAndInOrder) {
+    // Well over a megabyte of names and links: the walk's text leaves the page in
+    // several parts, which must join without losing or doubling a character.
+    const int n = 20000;
+    QString page = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>\n");
+    for (int i = 1; i <= n; ++i)
+        page += QStringLiteral("<a href=\"/p%1.flv?%2\">%1:节目 \"%3\"</a>\n")
+                    .arg(i)
+                    .arg(QString(i % 7 * 9, QLatin1Char('x')), QString(i % 5, QLatin1Char(':')));
+    page += QStringLiteral("</body></html>");
+    server.putHtml("/long.html", page);
+    ASSERT_TRUE(load("/long.html"));
+    const Anchors anchors = walk();
+    ASSERT_EQ(anchors.size(), static_cast<size_t>(n));
+    qsizetype chars = 0;
+    for (int i = 1; i <= n; ++i) {
+        const Anchor& a = anchors[static_cast<size_t>(i - 1)];
+        chars += a.text.size() + a.href.size();
+        ASSERT_EQ(a.text,
+                  QStringLiteral("%1:节目 \"%2\"").arg(i).arg(QString(i % 5, QLatin1Char(':'))));
+        ASSERT_EQ(
+            a.href,
+            server.url(
+                QStringLiteral("/p%1.flv?%2").arg(i).arg(QString(i % 7 * 9, QLatin1Char('x')))));
+    }
+    EXPECT_GT(chars, 2 * (1 << 19));  // three parts at least
+}
+
+TEST(WebBrowserWalkResult, MalformedResultsKeepTheCompleteAnchorsBeforeTheFault) {
+    const struct {
+        const char* result;
+        std::vector<std::pair<QString, QString>> anchors;
+    } cases[] = {
+        {"", {}},
+        {"not a walk", {}},
+        {"1:t1:h", {{"t", "h"}}},
+        {"0:0:", {{"", ""}}},
+        {"1:t1:h8:dangling", {{"t", "h"}}},                 // a name without its link
+        {"1:t1:h9:too short", {{"t", "h"}}},                // a length beyond the end
+        {"1:t1:h:x1:y", {{"t", "h"}}},                      // no length
+        {"1:t1:h99999999999999999999999:x", {{"t", "h"}}},  // a length past any size
+        {"3:a:b4:c1:d1:e1:f", {{"a:b", "c1:d"}, {"e", "f"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        const Anchors a = WebBrowser::anchorsFromWalk(QString::fromUtf8(c.result));
+        ASSERT_EQ(a.size(), c.anchors.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].text, c.anchors[i].first);
+            EXPECT_EQ(a[i].href, c.anchors[i].second);
+        }
+    }
 }
 
 }  // namespace

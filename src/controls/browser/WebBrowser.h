@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWebEnginePage;
@@ -73,6 +74,11 @@ class WebBrowser : public QObject {
     void loadFinished(bool ok);
 
   private:
+    struct WalkTransfer;
+    void startWalk(std::shared_ptr<WalkTransfer> transfer);
+    void readWalkPart(std::shared_ptr<WalkTransfer> transfer);
+    void finishWalk(const std::shared_ptr<WalkTransfer>& transfer);
+
     mutable QWebEnginePage* page_ = nullptr;
     bool audioMuted_ = false;
     QPointer<QWebEngineView> view_;
