@@ -5,6 +5,10 @@ export CCACHE_DIR ?= $(HOME)/.cache/quorvi-ccache
 # Debug builds name their folder in the debug information; leaving it out of
 # the cache key lets a fresh clone in another folder reuse the cache.
 export CCACHE_NOHASHDIR := 1
+# The builds use precompiled headers: ccache caches the compilations that
+# include one only with this sloppiness (it then hashes the .gch itself, and a
+# freshly written .gch or header does not keep its users out of the cache).
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: all setup configure build run test test-asan test-asan-only bench site docs format clean install package
 
