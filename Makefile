@@ -9,6 +9,9 @@ export CCACHE_NOHASHDIR := 1
 # include one only with this sloppiness (it then hashes the .gch itself, and a
 # freshly written .gch or header does not keep its users out of the cache).
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A cache hit hashes every file the source includes, the 200 MB .gch among
+# them; the inode cache hashes each such file once.
+export CCACHE_INODECACHE := true
 
 .PHONY: all setup configure build run test test-asan test-asan-only bench site docs format clean install package
 
