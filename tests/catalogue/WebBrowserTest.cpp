@@ -39,6 +39,17 @@ class WebBrowserWalk : public ::testing::Test {
         EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000));
         return result.value_or(Anchors{});
     }
+
+    // The walk gives exactly these names and links, in this order.
+    void expectWalk(const std::vector<std::pair<QString, QString>>& expected) {
+        const Anchors anchors = walk();
+        ASSERT_EQ(anchors.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(anchors[i].text, expected[i].first);
+            EXPECT_EQ(anchors[i].href, expected[i].second);
+        }
+    }
 };
 
 TEST_F(WebBrowserWalk, EveryAnchorKindInDocumentOrder) {
@@ -68,13 +79,7 @@ TEST_F(WebBrowserWalk, EveryAnchorKindInDocumentOrder) {
         {"", dir + "empty.html"},
         {"Padded", dir + "kinds.html#frag"},
     };
-    const Anchors anchors = walk();
-    ASSERT_EQ(anchors.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(anchors[i].text, expected[i].first);
-        EXPECT_EQ(anchors[i].href, expected[i].second);
-    }
+    expectWalk(expected);
 }
 
 TEST_F(WebBrowserWalk, GbkPageAndInvalidBytes) {
@@ -154,13 +159,7 @@ lines</a></pre>
         {"two\nlines", server.url("/z.html")},
         {QString::fromUtf16(u"a\0b", 3), server.url("/n.html")},
     };
-    const Anchors anchors = walk();
-    ASSERT_EQ(anchors.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(anchors[i].text, expected[i].first);
-        EXPECT_EQ(anchors[i].href, expected[i].second);
-    }
+    expectWalk(expected);
 }
 
 TEST_F(WebBrowserWalk, ALongWalkComesOutWholeAndInOrder) {
