@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "support/BuildPaths.h"
+
 namespace quorvi::bench {
 
 StallMeter::StallMeter() {
@@ -36,13 +38,13 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 DemoSite::DemoSite() {
-    const QString root = QStringLiteral(QUORVI_BUILD_DIR "/site/root");
+    const QString root = test::buildDir() + QStringLiteral("/site/root");
     if (!QFileInfo::exists(root + QStringLiteral("/.generated"))) {
-        error_ = QStringLiteral("no demo site in %1 (scripts/make-site %2)")
-                     .arg(root, QStringLiteral(QUORVI_BUILD_DIR));
+        error_ =
+            QStringLiteral("no demo site in %1 (scripts/make-site %2)").arg(root, test::buildDir());
         return;
     }
-    process_.setProgram(QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"));
+    process_.setProgram(test::binDir() + QStringLiteral("/quorvi-site"));
     process_.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"),
                            root, QStringLiteral("--faults")});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

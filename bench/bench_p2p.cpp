@@ -29,6 +29,7 @@
 #include "controls/Component.h"
 #include "platform/Registry.h"
 #include "platform/WebEngineEnvironment.h"
+#include "support/BuildPaths.h"
 #include "support/ScreenPicture.h"
 
 using namespace quorvi;
@@ -38,13 +39,13 @@ using bench::waitUntil;
 namespace {
 
 const QString kFilm = QStringLiteral("storm.mp4");
-const QString kRoot = QStringLiteral(QUORVI_BUILD_DIR "/site/root");
+const QString kRoot = test::buildDir() + QStringLiteral("/site/root");
 
 // The demo seeder on a free loopback port for the whole run.
 class Seeder {
   public:
     Seeder() {
-        process_.setProgram(QStringLiteral(QUORVI_BIN_DIR "/quorvi-seeder"));
+        process_.setProgram(test::binDir() + QStringLiteral("/quorvi-seeder"));
         process_.setArguments({"--port", "0", "--root", kRoot});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
@@ -84,7 +85,7 @@ QString magnet() {
 }
 
 const QuorviComponentModule* p2pModule() {
-    static QLibrary library(QStringLiteral(QUORVI_BIN_DIR "/controls/") + kP2pPlayerFileName);
+    static QLibrary library(test::binDir() + QStringLiteral("/controls/") + kP2pPlayerFileName);
     if (!library.isLoaded() && !library.load()) return nullptr;
     auto entry = reinterpret_cast<const QuorviComponentModule* (*)()>(
         library.resolve("quorvi_component_module"));

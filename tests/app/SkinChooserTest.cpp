@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "app/MainMenus.h"
 #include "app/SkinChooser.h"
+#include "support/BuildPaths.h"
 
 using namespace quorvi;
 
@@ -31,7 +32,7 @@ struct ChooserFixture {
 TEST(SkinChooserTest, ChosenFileFollowsTheSkinFolderAndTheFilterStays) {
     ChooserFixture f;
     EXPECT_EQ(SkinChooser::skinFolder(), QDir::currentPath() + QStringLiteral("/皮肤"));
-    const QString skin = QStringLiteral(QUORVI_SOURCE_DIR "/resources/skins/夜色黑.she");
+    const QString skin = test::sourceDir() + QStringLiteral("/resources/skins/夜色黑.she");
     f.ts.dialogs->answerFile(skin);
     f.chooser.changeSkin();
     ASSERT_EQ(f.ts.dialogs->asked().size(), 1);
@@ -58,13 +59,14 @@ TEST(SkinChooserTest, CancelStillMakesBothCallsWithTheLastFileName) {
     EXPECT_TRUE(f.engine.current().name.isEmpty());
 
     // A media file chosen earlier through the shared dialog is no skin: nothing changes.
-    f.ts.dialogs->answerFile(QStringLiteral(QUORVI_SOURCE_DIR "/resources/pictures/play.png"));
+    f.ts.dialogs->answerFile(test::sourceDir() + QStringLiteral("/resources/pictures/play.png"));
     f.dialog.openFile(nullptr);
     f.engine.calls.clear();
     f.ts.dialogs->answerFile(std::nullopt);
     f.chooser.changeSkin();
-    EXPECT_EQ(f.engine.calls.last(),
-              (QStringList{QStringLiteral(QUORVI_SOURCE_DIR "/resources/pictures/play.png"), ""}));
+    EXPECT_EQ(
+        f.engine.calls.last(),
+        (QStringList{test::sourceDir() + QStringLiteral("/resources/pictures/play.png"), ""}));
     EXPECT_TRUE(f.engine.current().name.isEmpty());
     EXPECT_TRUE(f.ts.dialogs->messages().isEmpty());  // nothing is reported
 }
@@ -74,7 +76,7 @@ TEST(SkinChooserTest, MenuItemAppliesTheChosenSkinToTheApplication) {
     f.shell->attachSkin();
     ASSERT_EQ(f.styleSheets.size(), 1);
     EXPECT_EQ(f.styleSheets.last(), SkinEngine::defaultSkin().styleSheet);
-    const QString path = QStringLiteral(QUORVI_SOURCE_DIR "/resources/skins/青竹绿.she");
+    const QString path = test::sourceDir() + QStringLiteral("/resources/skins/青竹绿.she");
     f.ts.dialogs->answerFile(path);
     for (QAction* a : f.shell->menus().contextMenu()->actions())
         if (a->text() == QStringLiteral("更换皮肤")) a->trigger();

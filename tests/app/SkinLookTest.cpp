@@ -6,6 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "controls/skin/SkinEngine.h"
+#include "support/BuildPaths.h"
 #include "support/TestServices.h"
 
 using namespace quorvi;
@@ -24,7 +25,7 @@ TEST(SkinLookTest, SkinsRestyleTheWindowAndKeepTheCoversTransparent) {
     ASSERT_EQ(ui.遮掩标签->geometry(), ui.画板2->geometry());
 
     SkinEngine engine;  // the application's style sheet
-    const QDir skins(QStringLiteral(QUORVI_SOURCE_DIR "/resources/skins"));
+    const QDir skins(test::sourceDir() + QStringLiteral("/resources/skins"));
     QStringList paths;
     for (const QString& f : skins.entryList({"*.she"}, QDir::Files)) paths << skins.filePath(f);
     ASSERT_EQ(paths.size(), 3);

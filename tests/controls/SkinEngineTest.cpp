@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "controls/skin/SkinEngine.h"
+#include "support/BuildPaths.h"
 
 using namespace quorvi;
 
@@ -77,7 +78,7 @@ TEST(SkinEngineTest, FoldersMissingFilesAndEmptyPathsChangeNothing) {
 }
 
 TEST(SkinEngineTest, TheShippedSkinsAndTheDefaultAreValidStyleSheets) {
-    const QDir skins(QStringLiteral(QUORVI_SOURCE_DIR "/resources/skins"));
+    const QDir skins(test::sourceDir() + QStringLiteral("/resources/skins"));
     const QStringList files = skins.entryList({"*.she"}, QDir::Files);
     ASSERT_EQ(files.size(), 3);
     QStringList sheets{SkinEngine::defaultSkin().styleSheet};

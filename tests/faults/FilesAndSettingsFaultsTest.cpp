@@ -20,6 +20,7 @@
 #include "controls/ComponentRegistry.h"
 #include "platform/Settings.h"
 #include "playback/FlvPlayer.h"
+#include "support/BuildPaths.h"
 #include "tools/GifRecorderTool.h"
 
 using namespace quorvi;
@@ -56,7 +57,7 @@ class Warnings {
 };
 
 // An installed module to copy: the P2P player's.
-const QString kInstalledModule = QStringLiteral(QUORVI_BIN_DIR "/controls/QvodPlayer.so");
+const QString kInstalledModule = binDir() + QStringLiteral("/controls/QvodPlayer.so");
 constexpr uid_t kNobody = 65534;
 
 TEST(FilesFaults, ModulesLoadOnlyFromPlacesNobodyElseCanChange) {

@@ -25,6 +25,7 @@
 #include "playback/MediaPlayer.h"
 #include "playback/PlayerWindow.h"
 #include "services/AdWindow.h"
+#include "support/BuildPaths.h"
 #include "support/DemoSite.h"
 #include "videosite/LinkExtraction.h"
 #include "videosite/VideoSiteWindow.h"
@@ -336,7 +337,7 @@ TEST(WebViewFaults, StartedAsRootWithoutAskingTheProgramEndsAndSaysWhy) {
     QTemporaryDir config;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUORVI_BIN_DIR "/quorvi"), {});
+    program.start(binDir() + QStringLiteral("/quorvi"), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const bool ended = program.waitForFinished(20000);
     if (!ended) {

@@ -15,13 +15,14 @@
 
 #include "controls/ComponentRegistry.h"
 #include "controls/Dispatch.h"
+#include "support/BuildPaths.h"
 
 namespace quorvi::test {
 
 // File name of a recording module variant built for the tests
 // ("flash", "qvod", "badabi", "noentry").
 inline QString recordingModulePath(const QString& variant) {
-    return QStringLiteral(QUORVI_TEST_MODULE_DIR "/librecording_") + variant +
+    return buildDir() + QStringLiteral("/test_modules/hosting/librecording_") + variant +
            QStringLiteral(".so");
 }
 

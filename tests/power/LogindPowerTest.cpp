@@ -15,6 +15,7 @@
 #include <sys/prctl.h>
 
 #include "platform/Power.h"
+#include "support/BuildPaths.h"
 #include "support/TestServices.h"
 #include "tools/ShutdownController.h"
 
@@ -98,7 +99,7 @@ class FakeLogind {
         endWithParent(process_);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(QUORVI_SOURCE_DIR "/tests/power/fake_logind.py"),
+                       {test::sourceDir() + QStringLiteral("/tests/power/fake_logind.py"),
                         PrivateSystemBus::address, record_, mode});
         ready_ = firstLine(process_) == QStringLiteral("ready");
     }

@@ -3,12 +3,13 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include "support/BuildPaths.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
 
 SmtpSink::SmtpSink(const Options& options) {
-    QStringList args{QStringLiteral(QUORVI_SOURCE_DIR "/tests/services/smtp_sink.py")};
+    QStringList args{sourceDir() + QStringLiteral("/tests/services/smtp_sink.py")};
     if (!options.user.isEmpty()) {
         args << "--user" << options.user << "--password" << options.password;
     }

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "Fetch.h"
+#include "support/BuildPaths.h"
 #include "support/DemoSite.h"
 
 namespace quorvi::test {
@@ -203,7 +204,7 @@ TEST(SiteServerStart, RefusesAMissingRootAndABusyPort) {
     DemoSite first(dir.path());
     ASSERT_TRUE(first.isRunning());
     QProcess second;
-    second.start(QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"),
+    second.start(binDir() + QStringLiteral("/quorvi-site"),
                  {"--port", QString::number(first.port()), "--root", dir.path(), "--log",
                   dir.filePath("second.log")});
     ASSERT_TRUE(second.waitForFinished(10000));

@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QMutex>
 
+#include "support/BuildPaths.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
@@ -110,7 +111,7 @@ DemoSeeder::DemoSeeder(int uploadKiBps) {
     QStringList args = {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"),
                         root};
     if (uploadKiBps > 0) args << QStringLiteral("--upload-kib") << QString::number(uploadKiBps);
-    port_ = startWithPort(*process_, QStringLiteral(QUORVI_BIN_DIR "/quorvi-seeder"), args, error_);
+    port_ = startWithPort(*process_, binDir() + QStringLiteral("/quorvi-seeder"), args, error_);
 }
 
 DemoSeeder::~DemoSeeder() {
@@ -150,7 +151,7 @@ void DemoSite::start() {
                         QStringLiteral("--log"),  accessLogFile()};
     if (faults_ == WithFaults) args << QStringLiteral("--faults");
     if (seederPort_ > 0) args << QStringLiteral("--seeder-port") << QString::number(seederPort_);
-    port_ = startWithPort(*process_, QStringLiteral(QUORVI_BIN_DIR "/quorvi-site"), args, error_);
+    port_ = startWithPort(*process_, binDir() + QStringLiteral("/quorvi-site"), args, error_);
 }
 
 bool DemoSite::isRunning() const {
@@ -192,10 +193,10 @@ QString DemoSite::generationError() {
 QString DemoSite::generatedRoot() {
     static QMutex mutex;
     QMutexLocker locker(&mutex);
-    const QString siteDir = QStringLiteral(QUORVI_BUILD_DIR "/site");
+    const QString siteDir = buildDir() + QStringLiteral("/site");
     const QString root = siteDir + QStringLiteral("/root");
     const QString stamp = root + QStringLiteral("/.generated");
-    const QString source = QStringLiteral(QUORVI_SOURCE_DIR "/site/generator");
+    const QString source = sourceDir() + QStringLiteral("/site/generator");
     auto upToDate = [&] {
         const QFileInfo s(stamp);
         return s.exists() && s.lastModified() >= generatorTime(source);
@@ -213,8 +214,7 @@ QString DemoSite::generatedRoot() {
     if (upToDate()) return root;
     QProcess gen;
     gen.setProcessChannelMode(QProcess::MergedChannels);
-    gen.start(QStringLiteral(QUORVI_SOURCE_DIR "/scripts/make-site"),
-              {QStringLiteral(QUORVI_BUILD_DIR)});
+    gen.start(sourceDir() + QStringLiteral("/scripts/make-site"), {buildDir()});
     const bool finished = gen.waitForFinished(170000);
     const QByteArray output = gen.readAll();
     if (!finished || gen.exitStatus() != QProcess::NormalExit || gen.exitCode() != 0) {

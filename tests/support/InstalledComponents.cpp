@@ -1,9 +1,11 @@
 #include "support/InstalledComponents.h"
 
+#include "support/BuildPaths.h"
+
 namespace quorvi::test {
 
 QString installedControlsFolder() {
-    return QStringLiteral(QUORVI_BIN_DIR "/controls");
+    return binDir() + QStringLiteral("/controls");
 }
 
 std::shared_ptr<ComponentRegistry> installedComponents() {

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include "support/BuildPaths.h"
+
 namespace quorvi::test {
 
 QImage onScreen(QWidget* widget, const QRect& area) {
@@ -34,7 +36,7 @@ bool showsPicture(const QImage& image) {
 }
 
 void keepScreenshot(const QImage& image, const QString& name) {
-    const QString dir = QStringLiteral(QUORVI_BUILD_DIR "/screenshots");
+    const QString dir = buildDir() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     image.save(dir + u'/' + name);
 }
