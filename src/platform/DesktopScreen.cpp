@@ -4,6 +4,10 @@
 #include <QScreen>
 
 #include "platform/Screen.h"
+#include "platform/ScreenGrabber.h"
+
+// After Qt: Xlib's macros would clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace quorvi {
 
@@ -35,6 +39,18 @@ QImage DesktopScreen::grabArea(const QRect& area) const {
     const QRect inside = area.normalized() & QRect(QPoint(0, 0), size());
     if (!screen || inside.isEmpty()) return {};
     return asImage(screen->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height()));
+}
+
+std::unique_ptr<ScreenGrabber> DesktopScreen::makeGrabber() const {
+    // Only where the window itself is on X: offscreen may hold an X
+    // connection too (for GL), but its screen is not the X server's.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return Screen::makeGrabber();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!x11 || !x11->display() || !screen) return Screen::makeGrabber();
+    // The server the window is on, and the screen grabWindow() grabs.
+    return std::make_unique<X11ScreenGrabber>(QByteArray(DisplayString(x11->display())),
+                                              screen->geometry().topLeft(), *this);
 }
 
 }  // namespace quorvi

@@ -3,8 +3,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <memory>
 
 namespace quorvi {
+
+class ScreenGrabber;
 
 class Screen {
   public:
@@ -16,6 +19,10 @@ class Screen {
     // A snapshot of a rectangle of the screen (screen pixels); the parts of
     // the rectangle outside the screen are not captured.
     virtual QImage grabArea(const QRect& area) const { return grabScreen().copy(area); }
+    // Grabs for a recording, one at a time, off the window's thread where the
+    // display allows it. This one grabs with grabArea() and pointerPos() on
+    // the calling thread.
+    virtual std::unique_ptr<ScreenGrabber> makeGrabber() const;
 };
 
 class DesktopScreen : public Screen {
@@ -24,6 +31,8 @@ class DesktopScreen : public Screen {
     QPoint pointerPos() const override;
     QImage grabScreen() const override;
     QImage grabArea(const QRect& area) const override;
+    // On X11, a grabber with its own connection to the server on a worker thread.
+    std::unique_ptr<ScreenGrabber> makeGrabber() const override;
 };
 
 }  // namespace quorvi

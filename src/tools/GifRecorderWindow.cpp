@@ -41,7 +41,8 @@ GifRecorderWindow::GifRecorderWindow(Services& services, GifRecorderState& state
       services_(services),
       state_(state),
       ui_(buildGifRecorderDesign(this)),
-      saveDialog_(*services.dialogs) {
+      saveDialog_(*services.dialogs),
+      grabber_(services.screen->makeGrabber()) {
     saveDialog_.setFilter(kGifSaveFilter);
     saveDialog_.setDefaultExtension(QStringLiteral("gif"));
 
@@ -54,6 +55,7 @@ GifRecorderWindow::GifRecorderWindow(Services& services, GifRecorderState& state
     connect(ui_.按钮2, &QPushButton::clicked, this, &GifRecorderWindow::onArea);
     connect(ui_.按钮3, &QPushButton::clicked, this, &GifRecorderWindow::onStopAndSave);
     connect(ui_.时钟1, &QTimer::timeout, this, &GifRecorderWindow::onCaptureTick);
+    connect(grabber_.get(), &ScreenGrabber::grabbed, this, &GifRecorderWindow::onFrameGrabbed);
 }
 
 GifRecorderWindow::~GifRecorderWindow() {
@@ -113,7 +115,8 @@ bool GifRecorderWindow::startRecording() {
         canvasSize_ = services_.screen->size();
         state_.left = state_.top = 0;
     } else {
-        canvasSize_ = services_.screen->grabArea(state_.area()).size();
+        // The part of the area on the screen, as grabArea() takes it.
+        canvasSize_ = (state_.area() & QRect(QPoint(0, 0), services_.screen->size())).size();
     }
     ui_.画板1->resize(canvasSize_);
     if (canvasSize_.isEmpty() || !state_.encoder.begin(canvasSize_)) {
@@ -128,27 +131,54 @@ bool GifRecorderWindow::startRecording() {
     state_.paused = 0;
     state_.frames = 0;
     state_.droppedFrames = 0;
+    frameWanted_ = false;
     showDroppedFrames();
     return true;
 }
 
 void GifRecorderWindow::onCaptureTick() {
     if (state_.paused) return;
+    if (grabber_->isBusy()) {
+        // The screen is still being read for an earlier tick.
+        countDroppedFrame();
+        return;
+    }
     const bool whole = state_.mode == kWholeScreenMode;
-    const QRect area = whole ? QRect() : state_.area();
-    const QPoint origin = whole ? QPoint(0, 0) : area.topLeft();
-    const QImage picture =
-        whole ? services_.screen->grabScreen() : services_.screen->grabArea(area);
-    const QImage frame = composeFrame(picture, canvasSize_, recorderPointer(),
-                                      services_.screen->pointerPos() - origin);
+    const QRect area = whole ? QRect(QPoint(0, 0), canvasSize_) : state_.area();
+    const QPoint origin = area.topLeft();
+    const QSize canvas = canvasSize_;
+    frameWanted_ = true;
+    // The frame is composed where the screen is read.
+    grabber_->grab(area, [canvas, origin](const QImage& picture, QPoint pointer) {
+        return composeFrame(picture, canvas, recorderPointer(), pointer - origin);
+    });
+}
+
+void GifRecorderWindow::onFrameGrabbed(const QImage& frame) {
+    if (!frameWanted_) return;
+    frameWanted_ = false;
     if (state_.encoder.add(frame, kFrameDelayCs)) {
         state_.frames += 1;
     } else if (state_.encoder.isBegun()) {
         // The encoder is still busy with earlier frames: this one is left
         // out, and the window says how many were.
-        state_.droppedFrames += 1;
-        showDroppedFrames();
+        countDroppedFrame();
     }
+}
+
+void GifRecorderWindow::countDroppedFrame() {
+    state_.droppedFrames += 1;
+    showDroppedFrames();
+}
+
+void GifRecorderWindow::waitForGrab() {
+    if (!grabber_->isBusy() || !frameWanted_) return;
+    QEventLoop loop;
+    connect(grabber_.get(), &ScreenGrabber::grabbed, &loop, &QEventLoop::quit);
+    // A server that does not answer does not hold the recording back.
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    frameWanted_ = false;
 }
 
 void GifRecorderWindow::onHotkey(int id) {
@@ -158,6 +188,9 @@ void GifRecorderWindow::onHotkey(int id) {
         } else {
             setRecordingButtons(true);
             state_.paused = 1;
+            // A grab still running is for a tick before the pause; the
+            // count shown now is the count kept.
+            frameWanted_ = false;
             showHint(kPausedHint);
             ui_.标签4->setText(frameCountText(state_.frames));
         }
@@ -169,6 +202,7 @@ void GifRecorderWindow::onStopAndSave() {
     if (saving_) return;
     saving_ = true;
     ui_.时钟1->stop();
+    waitForGrab();
     const bool recorded = state_.encoder.isBegun() && state_.encoder.framesAdded() > 0;
     if (recorded) {
         // The encoder completes the file while the user chooses where it goes.
@@ -246,6 +280,7 @@ GifRecorderWindow::EncoderWait GifRecorderWindow::waitForEncoder(QProgressDialog
 
 void GifRecorderWindow::endRecording() {
     ui_.时钟1->stop();
+    frameWanted_ = false;
     state_.encoder.discard();
     state_.paused = 0;
     state_.dragging = 0;

@@ -1,9 +1,11 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class QProgressDialog;
 
 #include "platform/CommonDialog.h"
+#include "platform/ScreenGrabber.h"
 #include "tools/GifRecorderState.h"
 #include "tools/GifRecorderUi.h"
 
@@ -26,6 +28,7 @@ class GifRecorderWindow : public QWidget {
     ~GifRecorderWindow() override;
 
     const GifRecorderUi& ui() const { return ui_; }
+    const ScreenGrabber& grabber() const { return *grabber_; }
     CommonDialog& saveDialog() { return saveDialog_; }
 
     // Handlers of the design's events (public so tests can run a tick directly).
@@ -33,6 +36,9 @@ class GifRecorderWindow : public QWidget {
     void onArea();
     void onStopAndSave();
     void onHotkey(int id);
+    // A tick starts a grab of the screen (off the window's thread where the
+    // display allows it); a tick that finds the last grab still running is
+    // counted in 丢帧. The frame goes to the encoder when the grab is done.
     void onCaptureTick();
 
     // The text of `组合框1` read as a number, truncated toward zero; 0 when it
@@ -55,12 +61,21 @@ class GifRecorderWindow : public QWidget {
     // is Wayland's.
     void showHint(const QString& hint);
     void showDroppedFrames();
+    void countDroppedFrame();
+    void onFrameGrabbed(const QImage& frame);
+    // Lets a grab still running when the recording stops bring its frame in
+    // (the window keeps handling events meanwhile).
+    void waitForGrab();
 
     Services& services_;
     GifRecorderState& state_;
     GifRecorderUi ui_;
     CommonDialog saveDialog_;  // `通用对话框1`
     QSize canvasSize_;
+    std::unique_ptr<ScreenGrabber> grabber_;
+    // The grab in flight was started by a tick of this recording while it
+    // was not paused: its frame belongs in the file.
+    bool frameWanted_ = false;
     bool saving_ = false;
 };
 
