@@ -103,6 +103,7 @@ TEST_F(X11Recorder, WholeScreenFramesHoldTheScreenAndThePointer) {
     const DecodedGif gif = stopAndSave(w);
     ASSERT_TRUE(gif.ok);
     EXPECT_EQ(gif.size, QSize(1920, 1080));
+    EXPECT_TRUE(w.grabber().isOffThread()) << "read by the worker";
     EXPECT_EQ(gif.frames.size(), tool.state().frames);
     EXPECT_EQ(w.ui().标签4->text(), QStringLiteral("帧数：") + QString::number(gif.frames.size()));
     for (int i = 0; i < gif.frames.size(); ++i) {
@@ -211,8 +212,7 @@ TEST_F(X11Recorder, F11HeldByAnotherProgramIsToldAndTheButtonsStillWork) {
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
     const int f11 = XKeysymToKeycode(other, XK_F11);
-    XGrabKey(other, f11, AnyModifier, DefaultRootWindow(other), True, GrabModeAsync,
-             GrabModeAsync);
+    XGrabKey(other, f11, AnyModifier, DefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
     XSync(other, False);
     GifRecorderWindow& w = open();
     EXPECT_EQ(tool.state().hotkeyId, 0);
@@ -225,6 +225,48 @@ TEST_F(X11Recorder, F11HeldByAnotherProgramIsToldAndTheButtonsStillWork) {
     EXPECT_GE(gif.frames.size(), 2);
     EXPECT_TRUE(w.ui().标签1->text().contains(QStringLiteral("F11键已被其他程序占用")));
     XCloseDisplay(other);
+}
+
+// The screen is read on a worker: a tick that finds the last grab still
+// running counts in 丢帧; a grab running at a pause is left out (the count
+// shown at the pause is the count kept); one running at "停止并保存" is
+// waited for and saved.
+TEST_F(X11Recorder, GrabsRunningAtATickAPauseAndTheStop) {
+    GifRecorderWindow& w = open();
+    ASSERT_NE(tool.state().hotkeyId, 0);
+    // No timer: every tick here is one of the test's.
+    w.ui().组合框1->setCurrentText(QStringLiteral("快"));
+    t.dialogs->answerMessage(MsgResult::Ok);
+    w.onWholeScreen();
+    ASSERT_FALSE(w.ui().时钟1->isActive());
+
+    w.onCaptureTick();
+    ASSERT_TRUE(w.grabber().isBusy()) << "the window's thread does not wait for the screen";
+    w.onCaptureTick();
+    EXPECT_EQ(tool.state().droppedFrames, 1);
+    EXPECT_TRUE(w.ui().丢帧标签->isVisible());
+    EXPECT_EQ(w.ui().丢帧标签->text(), QStringLiteral("丢帧：1"));
+    ASSERT_TRUE(waitUntil([&] { return tool.state().frames == 1; }));
+    EXPECT_TRUE(w.grabber().isOffThread());
+
+    w.onCaptureTick();
+    ASSERT_TRUE(w.grabber().isBusy());
+    w.onHotkey(tool.state().hotkeyId);
+    EXPECT_EQ(w.ui().标签4->text(), QStringLiteral("帧数：1"));
+    ASSERT_TRUE(waitUntil([&] { return !w.grabber().isBusy(); }));
+    EXPECT_EQ(tool.state().frames, 1);
+    w.onHotkey(tool.state().hotkeyId);
+    ASSERT_EQ(tool.state().paused, 0);
+
+    ASSERT_TRUE(movePointer({640, 360}));
+    w.onCaptureTick();
+    ASSERT_TRUE(w.grabber().isBusy());
+    const DecodedGif gif = stopAndSave(w);
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.frames.size(), 2);
+    EXPECT_EQ(tool.state().frames, 2);
+    EXPECT_EQ(tool.state().droppedFrames, 1);
+    EXPECT_TRUE(isDark(gif.frames.last().pixel(640, 360))) << "the last frame, pointer tip";
 }
 
 TEST_F(X11Recorder, Interval400KeepsOneFramePerTick) {
