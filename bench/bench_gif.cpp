@@ -299,11 +299,12 @@ void BM_RecordMovingPicture(benchmark::State& state) {
         const qint64 stallMs = stall->longestMs();
         stall.reset();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        const int frames = recorder.frames;
-        const int dropped = recorder.droppedFrames;
         QElapsedTimer drain;
         drain.start();
         window.onStopAndSave();
+        // Counted after the stop: a grab still running then is saved too.
+        const int frames = recorder.frames;
+        const int dropped = recorder.droppedFrames;
         state.counters["drain_ms"] = static_cast<double>(drain.nsecsElapsed()) / 1e6;
         state.counters["fps"] = frames / seconds;
         state.counters["nominal_fps"] = 1000.0 / interval;

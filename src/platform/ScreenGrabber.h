@@ -34,7 +34,8 @@ class ScreenGrabber : public QObject {
     virtual bool grab(const QRect& area, Finish finish) = 0;
     // True from a grab's start until its `grabbed`.
     virtual bool isBusy() const = 0;
-    // True when grabs run on a thread of their own.
+    // True when grabs run on a thread of their own (for X11, known after the
+    // first grab: a server it cannot read makes it fall back).
     virtual bool isOffThread() const { return false; }
 
   signals:
