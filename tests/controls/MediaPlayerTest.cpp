@@ -161,6 +161,51 @@ TEST_F(MediaPlayer, UnplayableAddressesStopAndTheNextOnePlays) {
     EXPECT_TRUE(rig.waitForPlayState(3));
 }
 
+// The stream is already opening while the address's first texts are shown: a
+// handler that stops, closes or puts another address in that sequence must
+// hear nothing more of the medium it gave up.
+TEST_F(MediaPlayer, AHandlerThatGivesUpTheAddressMidSequenceHearsNoMoreOfIt) {
+    struct Case {
+        const char* when;
+        const char* action;
+        Events expected;
+        int settledState;
+    };
+    const Case cases[] = {
+        {"o9", "stop", {"o8", "p9", "o9", "p1"}, 1},
+        {"p9", "close", {"o8", "p9", "p1", "o0"}, 1},
+        {"o8", "film", {"o8", "p9", "o9", "o10", "p6", "o11", "o12", "o13", "p3"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.when) + " " + c.action);
+        MediaPlayerRig rig;
+        MediaPlayerControl* player = rig.control;
+        bool done = false;
+        auto act = [&](const std::string& event) {
+            if (done || event != c.when) return;
+            done = true;
+            const std::string action = c.action;
+            if (action == "stop")
+                player->stop();
+            else if (action == "close")
+                player->close();
+            else
+                player->setUrl(url("/film.mp4"));
+        };
+        QObject::connect(player, &MediaPlayerControl::openStateChange, player,
+                         [&](int s) { act("o" + std::to_string(s)); });
+        QObject::connect(player, &MediaPlayerControl::playStateChange, player,
+                         [&](int s) { act("p" + std::to_string(s)); });
+        // A stream that would play, or one that would fail: either way its
+        // events must not reach the new task.
+        player->setUrl(url(c.settledState == 3 ? "/missing.mp4" : "/film.mp4"));
+        ASSERT_TRUE(rig.waitForPlayState(c.settledState));
+        waitUntil([] { return false; }, 1000);
+        EXPECT_EQ(rig.log->take(), c.expected);
+        EXPECT_EQ(player->playState(), c.settledState);
+    }
+}
+
 // libmpv's stream layer retries a broken connection a few times (shown as
 // buffering) before the medium ends where its data ends.
 TEST_F(MediaPlayer, ABrokenOffStreamEndsAndTheNextOnePlays) {

@@ -38,15 +38,23 @@ MediaPlayerControl::MediaPlayerControl(QWidget* host, const MpvOptions& options)
     connect(&reconnectTimer_, &QTimer::timeout, this, &MediaPlayerControl::reconnect);
 
     MpvCore* c = core_.get();
-    connect(c, &MpvCore::fileStarted, this, &MediaPlayerControl::onFileStarted);
-    connect(c, &MpvCore::fileLoaded, this, &MediaPlayerControl::onFileLoaded);
-    connect(c, &MpvCore::fileEnded, this,
-            [this](MpvCore::EndReason r, int) { onFileEnded(static_cast<int>(r)); });
+    connect(c, &MpvCore::fileStarted, this, [this] {
+        if (ownLoad()) onFileStarted();
+    });
+    connect(c, &MpvCore::fileLoaded, this, [this] {
+        if (ownLoad()) onFileLoaded();
+    });
+    connect(c, &MpvCore::fileEnded, this, [this](MpvCore::EndReason r, int) {
+        if (ownLoad()) onFileEnded(static_cast<int>(r));
+    });
     connect(c, &MpvCore::playbackRestarted, this, [this] {
+        if (!ownLoad()) return;
         restarted_ = true;
         refreshPlayingState();
     });
-    connect(c, &MpvCore::pausedForCacheChanged, this, [this] { refreshPlayingState(); });
+    connect(c, &MpvCore::pausedForCacheChanged, this, [this] {
+        if (ownLoad()) refreshPlayingState();
+    });
     connect(c, &MpvCore::cacheChanged, this, [this] { downloadSeen_ = downloadProgress(); });
 }
 
@@ -93,15 +101,20 @@ void MediaPlayerControl::openCurrent() {
     restarted_ = false;
     userPaused_ = false;
     downloadSeen_ = 0;
+    const bool playable = isNetworkMediaLink(url_);
+    if (playable) {
+        // libmpv opens the stream on its own threads while the texts of the
+        // change are painted; its events queue up until the sequence is over.
+        loadEpoch_ = epoch;
+        core_->setPaused(waitingForPlay_);
+        core_->load(url_, loadOptions_);
+    }
     if (!happen(PlayerHappening::UrlSet)) return;
-    if (!isNetworkMediaLink(url_)) {
+    if (!playable) {
         // Refused: only network streams are played.
         core_->stop();
         if (epoch_ == epoch) happen(PlayerHappening::Stopped);
-        return;
     }
-    core_->setPaused(waitingForPlay_);
-    core_->load(url_, loadOptions_);
 }
 
 void MediaPlayerControl::close() {

@@ -96,8 +96,15 @@ class MediaPlayerControl : public PlayerSurface {
     bool windowlessVideo_ = false;
     bool stretchToFit_ = false;
 
+    // The medium's events belong to the control's task only while no stop,
+    // close or other address came after the load (a handler may give one
+    // while the load's texts are being shown).
+    bool ownLoad() const { return loadEpoch_ == epoch_; }
+
     // Bumped by every call that gives the control a new task.
     quint64 epoch_ = 0;
+    // The task that issued the medium's load.
+    quint64 loadEpoch_ = ~quint64(0);
     bool restarted_ = false;
     bool userPaused_ = false;
     bool waitingForPlay_ = false;
