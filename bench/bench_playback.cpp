@@ -43,6 +43,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -120,6 +121,19 @@ void reportSpread(benchmark::State& state, std::vector<double> seconds) {
     state.counters["median_ms"] = median * 1000;
     state.counters["min_ms"] = seconds.front() * 1000;
     state.counters["max_ms"] = seconds.back() * 1000;
+}
+
+// The median of each step of the timed plays, as <step>_ms.
+void reportSteps(benchmark::State& state, const std::vector<std::map<QString, double>>& plays) {
+    std::map<QString, std::vector<double>> byStep;
+    for (const auto& play : plays)
+        for (const auto& [name, seconds] : play) byStep[name].push_back(seconds);
+    for (auto& [name, seconds] : byStep) {
+        std::sort(seconds.begin(), seconds.end());
+        const std::size_t n = seconds.size();
+        const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+        state.counters[(name + QStringLiteral("_ms")).toStdString()] = median * 1000;
+    }
 }
 
 // With QUORVI_BENCH_SHOTS set, the pictures that stopped the clocks are kept
@@ -227,23 +241,59 @@ class Plays {
         list->setCurrentIndex(list->model()->index(row, 0));
         before_ = onScreen(&stage_.window, area_);
         watch();
+        steps_.clear();
         clock_.start();
         stage_.playback->activation().activate(ProgrammeActivation::StreamTv);
+        steps_.emplace(QStringLiteral("returned"), clock_.nsecsElapsed());
         if (!waitUntil([&] { return watch() && firstFrameNs_.has_value(); }, 30000))
             return std::nullopt;
         return static_cast<double>(*firstFrameNs_) / 1e9;
     }
 
-    // The programme stopped with 停止 (its last picture stays).
+    // Where the last play's time went: the activation's return (the texts of
+    // the new address painted), libmpv starting the file (open state 10),
+    // its headers read (13) and playing (play state 3), in seconds.
+    std::map<QString, double> steps() const {
+        std::map<QString, double> out;
+        for (const auto& [name, ns] : steps_) out[name] = static_cast<double>(ns) / 1e9;
+        return out;
+    }
+
+    // The programme stopped with 停止 (its last picture stays), and the
+    // player done with it: as the running mpv beside it is waited for until
+    // its picture is gone, the next play does not pay for this one's end.
     bool stop() {
         stage_.playback->transport().Stop();
-        return waitUntil([&] { return stage_.playback->mediaPlayer().playState() == 1; }, 5000);
+        return waitUntil(
+            [&] {
+                return stage_.playback->mediaPlayer().playState() == 1 &&
+                       !(control_ && control_->mediumLoaded());
+            },
+            5000);
     }
 
   private:
     // The render widget is looked for until it exists; every swap of the
     // window after the activation is checked.
     bool watch() {
+        if (!control_) {
+            control_ = stage_.ui.播放器1->findChild<MediaPlayerControl*>();
+            if (control_) {
+                auto step = [this](const QString& name) {
+                    if (clock_.isValid() && !steps_.count(name))
+                        steps_.emplace(name, clock_.nsecsElapsed());
+                };
+                QObject::connect(control_, &MediaPlayerControl::openStateChange, control_,
+                                 [step](int s) {
+                                     if (s == 10) step(QStringLiteral("started"));
+                                     if (s == 13) step(QStringLiteral("loaded"));
+                                 });
+                QObject::connect(control_, &MediaPlayerControl::playStateChange, control_,
+                                 [step](int s) {
+                                     if (s == 3) step(QStringLiteral("playing"));
+                                 });
+            }
+        }
         if (video_) return true;
         video_ = stage_.ui.播放器1->findChild<QOpenGLWidget*>();
         if (!video_) return false;
@@ -263,16 +313,20 @@ class Plays {
     QElapsedTimer clock_;
     std::optional<qint64> firstFrameNs_;
     QOpenGLWidget* video_ = nullptr;
+    MediaPlayerControl* control_ = nullptr;
+    std::map<QString, qint64> steps_;
     QString side_;
     QImage before_;
     Stage stage_;
 };
 
 // One play on a fresh stage: the first programme after start-up.
-std::optional<double> activateAndSee() {
+std::optional<double> activateAndSee(std::vector<std::map<QString, double>>* steps = nullptr) {
     Plays plays;
     if (!plays.shown()) return std::nullopt;
-    return plays.activateAndSee(QStringLiteral("quorvi"));
+    const std::optional<double> seconds = plays.activateAndSee(QStringLiteral("quorvi"));
+    if (seconds && steps) steps->push_back(plays.steps());
+    return seconds;
 }
 
 void BM_ActivationToFirstFrame(benchmark::State& state) {
@@ -283,8 +337,9 @@ void BM_ActivationToFirstFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> times;
+    std::vector<std::map<QString, double>> steps;
     for (auto _ : state) {
-        const std::optional<double> seconds = activateAndSee();
+        const std::optional<double> seconds = activateAndSee(&steps);
         if (!seconds) {
             state.SkipWithError("the channel's picture did not appear");
             break;
@@ -293,6 +348,7 @@ void BM_ActivationToFirstFrame(benchmark::State& state) {
         times.push_back(*seconds);
     }
     reportSpread(state, times);
+    reportSteps(state, steps);
 }
 BENCHMARK(BM_ActivationToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
@@ -313,6 +369,7 @@ void BM_LaterActivationToFirstFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> times;
+    std::vector<std::map<QString, double>> steps;
     int row = 0;
     for (auto _ : state) {
         const std::optional<double> seconds = plays.activateAndSee(side, row);
@@ -321,6 +378,7 @@ void BM_LaterActivationToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the channel's picture did not appear");
             break;
         }
+        steps.push_back(plays.steps());
         if (!plays.stop()) {
             state.SkipWithError("停止 did not stop the channel");
             break;
@@ -329,6 +387,7 @@ void BM_LaterActivationToFirstFrame(benchmark::State& state) {
         times.push_back(*seconds);
     }
     reportSpread(state, times);
+    reportSteps(state, steps);
 }
 BENCHMARK(BM_LaterActivationToFirstFrame)
     ->Unit(benchmark::kMillisecond)
