@@ -103,6 +103,16 @@ def main():
             "running mpv told loadfile (IPC) → first frame",
             f"{running['median_ms']:.0f} ms ({running['min_ms']:.0f}–{running['max_ms']:.0f})",
             f"{ours['median_ms'] / running['median_ms']:.2f}×")
+    # Where a play's time goes, from the player's own events (medians).
+    def steps(bench, name):
+        marks = [("returned_ms", "activation returned"), ("started_ms", "file started"),
+                 ("loaded_ms", "loaded"), ("playing_ms", "playing")]
+        seen = [f"{label} {bench[key]:.0f} ms" for key, label in marks if key in bench]
+        if seen:
+            row(f"  {name}: steps, medians", ", ".join(seen))
+
+    if ours:
+        steps(ours, "first channel")
     later = named("BM_LaterActivationToFirstFrame/")
     if later and running:
         row("later channel (player shown a picture before) → first frame, median (min–max)",
@@ -110,6 +120,8 @@ def main():
             "running mpv told loadfile (IPC) → first frame",
             f"{running['median_ms']:.0f} ms ({running['min_ms']:.0f}–{running['max_ms']:.0f})",
             f"{later['median_ms'] / running['median_ms']:.2f}×")
+    if later:
+        steps(later, "later channel")
     if ours:
         spread = lambda b: f"{b['median_ms']:.0f} ms ({b['min_ms']:.0f}–{b['max_ms']:.0f})"
         if mpv:
