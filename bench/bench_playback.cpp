@@ -113,14 +113,19 @@ QImage windowOf(qint64 pid) {
 }
 
 // Median, fastest and slowest of the timed plays, beside Google Benchmark's mean.
-void reportSpread(benchmark::State& state, std::vector<double> seconds) {
+// The middle value (the mean of the two middle ones for an even count).
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void reportSpread(benchmark::State& state, const std::vector<double>& seconds) {
     if (seconds.empty()) return;
-    std::sort(seconds.begin(), seconds.end());
-    const std::size_t n = seconds.size();
-    const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
-    state.counters["median_ms"] = median * 1000;
-    state.counters["min_ms"] = seconds.front() * 1000;
-    state.counters["max_ms"] = seconds.back() * 1000;
+    const auto [fastest, slowest] = std::minmax_element(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = median(seconds) * 1000;
+    state.counters["min_ms"] = *fastest * 1000;
+    state.counters["max_ms"] = *slowest * 1000;
 }
 
 // The median of each step of the timed plays, as <step>_ms.
@@ -128,12 +133,8 @@ void reportSteps(benchmark::State& state, const std::vector<std::map<QString, do
     std::map<QString, std::vector<double>> byStep;
     for (const auto& play : plays)
         for (const auto& [name, seconds] : play) byStep[name].push_back(seconds);
-    for (auto& [name, seconds] : byStep) {
-        std::sort(seconds.begin(), seconds.end());
-        const std::size_t n = seconds.size();
-        const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
-        state.counters[(name + QStringLiteral("_ms")).toStdString()] = median * 1000;
-    }
+    for (const auto& [name, seconds] : byStep)
+        state.counters[(name + QStringLiteral("_ms")).toStdString()] = median(seconds) * 1000;
 }
 
 // With QUORVI_BENCH_SHOTS set, the pictures that stopped the clocks are kept
