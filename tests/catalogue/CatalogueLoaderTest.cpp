@@ -254,12 +254,15 @@ TEST_F(CategoryLoad, HugePageFillsEveryAnchor) {
     loader().loadCategory(Section::HdTv);
     // Bounds for a busy machine: the page alone takes seconds to parse.
     ASSERT_TRUE(waitForLoaded("/gaoqingqita.html", 120000));
-    ASSERT_TRUE(waitForWalks(Section::HdTv, 2, 120000));
-    // The walks may have come before the whole page was parsed; one more shows it all.
+    ASSERT_TRUE(waitForWalks(Section::HdTv, 1, 120000));
+    // The load's walks read the page while it was still parsed, and they are
+    // read out on two threads at once: the second may land first, and then the
+    // first is dropped unseen. So the wait is for the list, not for a count of
+    // walks. One more walk, after the load, shows every anchor.
     ui().高清枚举按钮->click();
-    ASSERT_TRUE(waitForWalks(Section::HdTv, 3, 120000));
     const ProgrammeList& hd = list(Section::HdTv);
-    ASSERT_EQ(hd.rowCount(), kAnchors);
+    ASSERT_TRUE(waitUntil([&] { return !hd.isFilling() && hd.rowCount() == kAnchors; }, 120000))
+        << hd.rowCount() << " rows";
     EXPECT_EQ(hd.text(kAnchors - 1, 0), QString::number(kAnchors));
     EXPECT_EQ(hd.text(kAnchors - 1, 1), QStringLiteral("Channel number 200000 programme"));
     EXPECT_EQ(hd.text(kAnchors - 1, 2), server.url("/play/channel-200000.flv"));
