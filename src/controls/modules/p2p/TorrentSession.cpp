@@ -6,6 +6,7 @@
 #include <fstream>
 #include <libtorrent/alert_types.hpp>
 #include <libtorrent/error_code.hpp>
+#include <libtorrent/posix_disk_io.hpp>
 #include <libtorrent/read_resume_data.hpp>
 #include <libtorrent/settings_pack.hpp>
 #include <libtorrent/torrent_flags.hpp>
@@ -81,10 +82,22 @@ lt::settings_pack packFor(const SessionConfig& c) {
     return p;
 }
 
+// The films are read from their files while they arrive (TorrentFilm::read),
+// as soon as libtorrent reports a piece. The default disk back-end (memory
+// mapped files) reports a piece once its hash matched, possibly while its
+// blocks still wait in memory to be written: a read then found zeros or no
+// file at all, and the player gave up a film it had. The plain one writes
+// every block before the piece is hashed from the file.
+lt::session_params paramsFor(const SessionConfig& c) {
+    lt::session_params params(packFor(c));
+    params.disk_io_constructor = lt::posix_disk_io_constructor;
+    return params;
+}
+
 }  // namespace
 
 TorrentSession::TorrentSession(SessionConfig config)
-    : config_(std::move(config)), session_(lt::session_params(packFor(config_))) {
+    : config_(std::move(config)), session_(paramsFor(config_)) {
     std::error_code ec;
     fs::create_directories(config_.folder, ec);
     thread_ = std::thread([this] { run(); });
