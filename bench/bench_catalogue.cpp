@@ -6,7 +6,11 @@
 // in the page, the result read on a worker thread, the list filled (in steps
 // for a long list) until its last row is in.
 // BM_FillFromWalkResult: the fill alone, from the programmes to the last row.
-// Both report `longest_ms`: the longest the window's thread was held by one
+// BM_FirstWalkAndFill: the same on a page loaded just before, as a category
+// load's first walk finds it: the page has not been laid out yet, and the
+// walk's reading of the anchors' rendered text lays it out. BM_WalkAndFill
+// walks a page walked before, as the load's second walk does.
+// All report `longest_ms`: the longest the window's thread was held by one
 // event (the walk's answer, a step of the fill, the view's relayout) - the
 // longest the window could not answer input.
 
@@ -20,10 +24,10 @@
 #include <QTreeView>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
-#include <algorithm>
 
 #include "BenchSite.h"
 #include "catalogue/ProgrammeList.h"
@@ -84,26 +88,69 @@ std::map<int, std::unique_ptr<LoadedPage>>& loadedPages() {
     return pages;
 }
 
+// The catalogue page of `anchors` anchors, loaded into `browser` and not walked.
+bool load(WebBrowser& browser, int anchors) {
+    if (!demoSite().isRunning()) return false;
+    // Shared with the callback, which may answer after the wait gave up.
+    auto loaded = std::make_shared<bool>(false);
+    const auto connection =
+        QObject::connect(&browser, &WebBrowser::loadFinished, [loaded] { *loaded = true; });
+    browser.navigate(demoSite().url(QStringLiteral("/_fault/huge?anchors=%1").arg(anchors)));
+    const bool ok = waitUntil([&] { return *loaded; }, 300000);
+    QObject::disconnect(connection);
+    return ok;
+}
+
 LoadedPage* pageWith(int anchors) {
     auto& slot = loadedPages()[anchors];
     if (slot) return slot.get();
-    if (!demoSite().isRunning()) return nullptr;
     slot = std::make_unique<LoadedPage>();
-    // Shared with the callbacks, which may answer after a wait gave up.
-    auto loaded = std::make_shared<bool>(false);
+    if (!load(slot->browser, anchors)) return nullptr;
     auto walked = std::make_shared<std::optional<QString>>();
-    const auto connection =
-        QObject::connect(&slot->browser, &WebBrowser::loadFinished, [loaded] { *loaded = true; });
-    slot->browser.navigate(demoSite().url(QStringLiteral("/_fault/huge?anchors=%1").arg(anchors)));
-    const bool ok = waitUntil([&] { return *loaded; }, 300000);
-    QObject::disconnect(connection);
-    if (!ok) return nullptr;
     slot->browser.page()->runJavaScript(WebBrowser::anchorWalkScript(),
                                         QWebEngineScript::ApplicationWorld,
                                         [walked](const QVariant& v) { *walked = v.toString(); });
     if (!waitUntil([&] { return walked->has_value(); }, 300000)) return nullptr;
     slot->walkResult = **walked;
     return slot.get();
+}
+
+// The list a category load fills, in a view of the programme list's size.
+struct ShownList {
+    QTreeView view;
+    ProgrammeList list{&view};
+    ShownList() {
+        view.resize(122, 317);
+        view.show();
+    }
+};
+
+// One walk of `browser`'s page and the fill of `list` from it, as a category
+// load runs them; false (the error given to `state`) when it fails.
+bool walkAndFill(benchmark::State& state, WebBrowser& browser, ProgrammeList& list, int anchors,
+                 double& longest) {
+    QObject context;
+    bool filled = false;
+    const auto done = QObject::connect(&list, &ProgrammeList::filled, [&] { filled = true; });
+    timingApp()->startTiming();
+    browser.walkAnchors(&context, [&](Anchors a) {
+        std::vector<CatalogueEntry> entries;
+        entries.reserve(a.size());
+        for (Anchor& x : a) entries.push_back({std::move(x.text), std::move(x.href)});
+        list.fill(std::move(entries));
+    });
+    const bool ok = waitUntil([&] { return filled; }, 300000);
+    longest = std::max(longest, timingApp()->stopTiming());
+    QObject::disconnect(done);
+    if (!ok) {
+        state.SkipWithError("walk did not answer");
+        return false;
+    }
+    if (list.rowCount() != anchors) {
+        state.SkipWithError("wrong row count");
+        return false;
+    }
+    return true;
 }
 
 void BM_WalkAndFill(benchmark::State& state) {
@@ -113,33 +160,30 @@ void BM_WalkAndFill(benchmark::State& state) {
         state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
         return;
     }
-    QTreeView view;
-    view.resize(122, 317);
-    view.show();
-    ProgrammeList list(&view);
-    QObject context;
+    ShownList shown;
     double longest = 0;
     for (auto _ : state) {
-        bool filled = false;
-        const auto done = QObject::connect(&list, &ProgrammeList::filled, [&] { filled = true; });
-        timingApp()->startTiming();
-        page->browser.walkAnchors(&context, [&](Anchors a) {
-            std::vector<CatalogueEntry> entries;
-            entries.reserve(a.size());
-            for (Anchor& x : a) entries.push_back({std::move(x.text), std::move(x.href)});
-            list.fill(std::move(entries));
-        });
-        const bool ok = waitUntil([&] { return filled; }, 300000);
-        longest = std::max(longest, timingApp()->stopTiming());
-        QObject::disconnect(done);
-        if (!ok) {
-            state.SkipWithError("walk did not answer");
+        if (!walkAndFill(state, page->browser, shown.list, anchors, longest)) return;
+    }
+    state.counters["longest_ms"] = longest;
+    state.SetItemsProcessed(state.iterations() * anchors);
+}
+
+void BM_FirstWalkAndFill(benchmark::State& state) {
+    const int anchors = static_cast<int>(state.range(0));
+    ShownList shown;
+    double longest = 0;
+    for (auto _ : state) {
+        // A new page for each walk, loaded while the clock stands.
+        auto browser = std::make_unique<WebBrowser>();
+        if (!load(*browser, anchors)) {
+            state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
             return;
         }
-        if (list.rowCount() != anchors) {
-            state.SkipWithError("wrong row count");
-            return;
-        }
+        QElapsedTimer clock;
+        clock.start();
+        if (!walkAndFill(state, *browser, shown.list, anchors, longest)) return;
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
     state.counters["longest_ms"] = longest;
     state.SetItemsProcessed(state.iterations() * anchors);
@@ -180,6 +224,12 @@ void BM_FillFromWalkResult(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WalkAndFill)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstWalkAndFill)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFromWalkResult)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -164,6 +164,25 @@ def main():
             row(f"  fill alone (in steps), {n:,} anchors", f"{ms(fill):.1f} ms",
                 "whole walk + fill", f"{ms(b):.1f} ms", f"{ms(fill) / ms(b):.2f}×")
 
+    # A category load's first walk finds its page not laid out yet.
+    for n in (10000, 100000):
+        first = next((b for name, b in cat.items()
+                      if name.startswith(f"BM_FirstWalkAndFill/{n}/")), None)
+        if not first:
+            continue
+        later = cat.get(f"BM_WalkAndFill/{n}")
+        row(f"category load's first walk + fill (page just loaded), {n:,} anchors",
+            f"{ms(first):.1f} ms", "later walk of the same page" if later else "",
+            f"{ms(later):.1f} ms" if later else "",
+            f"{ms(first) / ms(later):.2f}×" if later else "")
+        if n == 100000:
+            row(f"  first walk + fill, {n:,} anchors, against the goal", f"{ms(first):.1f} ms",
+                "goal", "500 ms", f"{ms(first) / 500:.2f}×")
+        if "longest_ms" in first:
+            row(f"  longest hold of the window's thread, first walk, {n:,} anchors",
+                f"{first['longest_ms']:.1f} ms", "goal", "16 ms",
+                f"{first['longest_ms'] / 16:.2f}×")
+
     src = load_benchmarks(out / "bench_sources.json")
     parse = src.get("BM_ChannelListParse/100000/real_time")
     lines = src.get("BM_ChannelListLines/100000/real_time")
