@@ -23,9 +23,8 @@ class RecordingPlanDialog : public QDialog {
     QSpinBox* minutes() const { return minutes_; }
 
     // Asks for a plan of the channel; nothing when the box was cancelled.
-    static std::optional<RecordingPlan> ask(Dialogs& dialogs, QWidget* parent,
-                                            const QString& name, const QString& link, int section,
-                                            const QDateTime& now);
+    static std::optional<RecordingPlan> ask(Dialogs& dialogs, QWidget* parent, const QString& name,
+                                            const QString& link, int section, const QDateTime& now);
 
   private:
     QDateTimeEdit* start_;

@@ -35,7 +35,8 @@ TEST(EdgeSnapOneScreenTest, AWindowWiderThanTheScreenSnapsToItsRightEdge) {
     // screen's left edge by its 2-pixel frame.)
     EXPECT_TRUE(test::waitUntil([&] {
         return f.window->pos().y() == 0 && std::abs(f.window->pos().x() - want) <= 2;
-    })) << f.window->pos().x() << "," << f.window->pos().y();
+    })) << f.window->pos().x()
+        << "," << f.window->pos().y();
 }
 
 }  // namespace
