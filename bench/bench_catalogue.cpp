@@ -115,6 +115,10 @@ LoadedPage* pageWith(int anchors) {
     return slot.get();
 }
 
+void skipUnloaded(benchmark::State& state) {
+    state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
+}
+
 // The list a category load fills, in a view of the programme list's size.
 struct ShownList {
     QTreeView view;
@@ -157,7 +161,7 @@ void BM_WalkAndFill(benchmark::State& state) {
     const int anchors = static_cast<int>(state.range(0));
     LoadedPage* page = pageWith(anchors);
     if (!page) {
-        state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
+        skipUnloaded(state);
         return;
     }
     ShownList shown;
@@ -177,7 +181,7 @@ void BM_FirstWalkAndFill(benchmark::State& state) {
         // A new page for each walk, loaded while the clock stands.
         auto browser = std::make_unique<WebBrowser>();
         if (!load(*browser, anchors)) {
-            state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
+            skipUnloaded(state);
             return;
         }
         QElapsedTimer clock;
@@ -193,13 +197,11 @@ void BM_FillFromWalkResult(benchmark::State& state) {
     const int anchors = static_cast<int>(state.range(0));
     LoadedPage* page = pageWith(anchors);
     if (!page) {
-        state.SkipWithError(("page did not load. " + demoSite().error()).toStdString().c_str());
+        skipUnloaded(state);
         return;
     }
-    QTreeView view;
-    view.resize(122, 317);
-    view.show();
-    ProgrammeList list(&view);
+    ShownList shown;
+    ProgrammeList& list = shown.list;
     const Anchors walked = WebBrowser::anchorsFromWalk(page->walkResult);
     double longest = 0;
     for (auto _ : state) {
