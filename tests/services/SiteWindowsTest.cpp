@@ -80,10 +80,26 @@ TEST(AdWindowTest, ANewWindowAskedByTheAdvertOpensInTheBrowser) {
     // The user's own clicks: a page's scripts open nothing.
     QWidget* page = f.w->超文本浏览框1->focusProxy();
     ASSERT_NE(page, nullptr);
-    for (const QPoint at : {QPoint(page->width() / 2, page->height() / 4),
-                            QPoint(page->width() / 2, page->height() * 3 / 4)}) {
-        QTest::mouseMove(page, at);
-        QTest::mouseClick(page, Qt::LeftButton, {}, at);
+    QString hovered;
+    QObject::connect(f.w->超文本浏览框1->page(), &QWebEnginePage::linkHovered,
+                     [&](const QString& url) { hovered = url; });
+    const struct {
+        QPoint at;
+        QString link;
+    } clicks[] = {{QPoint(page->width() / 2, page->height() / 4), "file:///etc/passwd"},
+                  {QPoint(page->width() / 2, page->height() * 3 / 4), site.base() + "/zizhu.html"}};
+    for (const auto& click : clicks) {
+        // A page just loaded may not take the pointer yet: it is moved until
+        // the page shows the link under it, then clicked.
+        int moves = 0;
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                QTest::mouseMove(page, click.at + QPoint(++moves % 2, 0));
+                return hovered == click.link;
+            },
+            10000))
+            << hovered.toStdString();
+        QTest::mouseClick(page, Qt::LeftButton, {}, click.at);
     }
     EXPECT_TRUE(test::waitUntil([&] { return !f.ts.shell->opened.isEmpty(); }, 10000));
     EXPECT_EQ(f.ts.shell->opened, QStringList{site.base() + "/zizhu.html"});
