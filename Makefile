@@ -13,7 +13,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 # them; the inode cache hashes each such file once.
 export CCACHE_INODECACHE := true
 
-.PHONY: all setup configure build run test test-asan test-asan-only bench site docs format clean install package
+.PHONY: all setup configure build run test test-asan test-asan-only bench site docs format format-check clean install package
 
 all: build
 
@@ -37,7 +37,8 @@ run: setup configure
 	scripts/run-demo
 
 # The whole suite twice: on the debug build, then on the ASan + UBSan build.
-test: setup build
+# A source file clang-format would change fails it first.
+test: setup format-check build
 	scripts/run-tests build
 	$(MAKE) --no-print-directory test-asan-only
 
@@ -56,8 +57,10 @@ bench:
 	cmake --build --preset release -j $(JOBS)
 	@if [ -x bench/run ]; then bench/run build-release; else echo "no benchmarks yet"; fi
 
-# The layer picture of docs/architecture.md, drawn from its text source.
+# The layer picture of docs/architecture.md, drawn from its text source, and
+# the folder table written from the source tree.
 docs: docs/layers.svg
+	scripts/folder-table
 
 docs/layers.svg: docs/layers.dot
 	dot -Tsvg $< -o $@
@@ -73,8 +76,16 @@ package:
 	cmake --build --preset release -j $(JOBS)
 	cd build-release && cpack -G DEB
 
+FORMATTED = find src tests bench site \( -name '*.cpp' -o -name '*.h' \) -print0
+
 format:
-	find src tests bench site -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
+	$(FORMATTED) | xargs -0 -r clang-format -i
+
+# Lists every file clang-format would change and fails when there is one.
+format-check: setup
+	@$(FORMATTED) | xargs -0 -r clang-format --dry-run -Werror 2>&1 \
+	  | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/not formatted (make format): \1/p' | sort -u \
+	  | grep . && exit 1 || true
 
 clean:
 	rm -rf build build-asan build-release

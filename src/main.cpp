@@ -4,12 +4,13 @@
 #include <QDBusConnection>
 #include <memory>
 
-#include "app/DesktopBus.h"
+#include "app/DesktopWiring.h"
 #include "app/FirstShow.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "controls/ComponentRegistry.h"
 #include "controls/mpv/MpvOptions.h"
+#include "features/desktop/DesktopBus.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Services.h"
@@ -57,7 +58,7 @@ int main(int argc, char* argv[]) {
         // command line plays.
         std::unique_ptr<quorvi::DesktopBus> desktop;
         QObject::connect(&window, &quorvi::MainWindow::startedUp, &window, [&window, &desktop] {
-            desktop = std::make_unique<quorvi::DesktopBus>(window, QDBusConnection::sessionBus());
+            desktop = quorvi::makeDesktopBus(window, QDBusConnection::sessionBus());
         });
         // A request to end that came before the event loop (during a box of
         // the start-up, say) ends the program here, through the same clean-up.

@@ -6,19 +6,21 @@
 
 #include "app/AppIcon.h"
 #include "app/CatalogueUnits.h"
-#include "app/ChannelListRows.h"
-#include "app/GuideFeatures.h"
-#include "app/LibraryFeatures.h"
-#include "app/NowPlayingColumn.h"
+#include "app/FeatureUnits.h"
 #include "app/PlaybackUnitsFromUi.h"
-#include "app/RecordingFeatures.h"
 #include "app/SectionButtons.h"
 #include "app/StartupSequence.h"
+#include "app/WindowFeatureHost.h"
 #include "app/WindowModes.h"
 #include "app/WindowShell.h"
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
 #include "controls/browser/PageGuards.h"
+#include "features/channels/ChannelListRows.h"
+#include "features/guide/GuideFeatures.h"
+#include "features/guide/NowPlayingColumn.h"
+#include "features/library/LibraryFeatures.h"
+#include "features/recording/RecordingFeatures.h"
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
@@ -99,12 +101,13 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     menu.on(MenuCommand::Pause, [this] { playback_->transport().Pause(); });
     menu.on(MenuCommand::Stop, [this] { playback_->transport().Stop(); });
     menu.on(MenuCommand::OpenLocalFile, [this] { playback_->localFiles().OpenLocalFile(); });
-    library_ = std::make_unique<LibraryFeatures>(
-        LibraryFeatures::Parts{ui_, state_, *services_.dialogs, *catalogue_, *playback_,
-                               shell_->modes(), shell_->menus()});
-    recording_ = std::make_unique<RecordingFeatures>(RecordingFeatures::Parts{
-        ui_, state_, *playback_, shell_->menus(), library_->notice(), *services_.dialogs,
-        library_->favourites(), clock(), services_.tray.get()});
+    featureHost_ = std::make_unique<WindowFeatureHost>(WindowFeatureHost::Parts{
+        this, *services_.dialogs, clock(), services_.tray.get(), *shell_, *playback_});
+    library_ =
+        std::make_unique<LibraryFeatures>(*featureHost_, libraryUnits(ui_, state_), *catalogue_);
+    featureHost_->setRowMenu(library_->favourites());
+    recording_ = std::make_unique<RecordingFeatures>(*featureHost_, libraryUnits(ui_, state_),
+                                                     library_->notice(), library_->favourites());
     connect(&recording_->scheduler(), &RecordingScheduler::allEnded, this,
             [this] { shutdown_->recordingsEnded(); });
     channelLists_ = std::make_unique<ChannelLists>(ChannelLists::defaultFolder());
@@ -112,8 +115,8 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
         *channelLists_, *catalogue_, *services_.dialogs);
     guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
-        this, catalogue_->programmeList(Section::StreamTv), *channelListRows_,
-        library_->favourites(), clock(), *services_.dialogs, services_.tray.get(),
+        *featureHost_, catalogue_->programmeList(Section::StreamTv), *channelLists_,
+        *channelListRows_,
         [this](const Reminder& r) {
             shell_->modes().bringBack();
             raise();
@@ -127,13 +130,7 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
                                           QDateTime::fromSecsSinceEpoch(p.start),
                                           QDateTime::fromSecsSinceEpoch(p.stop));
         }});
-    guideRefresher_ =
-        std::make_unique<GuideRefresher>(*channelLists_, clock(), GuideRefresher::Options{});
-    connect(channelListRows_.get(), &ChannelListRows::listRefreshing, guideRefresher_.get(),
-            &GuideRefresher::refresh);
-    connect(guideRefresher_.get(), &GuideRefresher::problem, ui_.状态标签, &QLineEdit::setText);
-    connect(guideRefresher_.get(), &GuideRefresher::guideChanged, guide_.get(),
-            &GuideFeatures::guideChanged);
+    connect(&guide_->refresher(), &GuideRefresher::problem, ui_.状态标签, &QLineEdit::setText);
     menu.on(MenuCommand::AddChannelList, [this] {
         sections_->press(Section::StreamTv);
         channelListRows_->addFromUser();
@@ -142,6 +139,10 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
 
 NowPlayingColumn& MainWindow::nowPlaying() {
     return guide_->nowPlaying();
+}
+
+GuideRefresher& MainWindow::guideRefresher() {
+    return guide_->refresher();
 }
 
 Clock& MainWindow::clock() const {
@@ -157,6 +158,7 @@ MainWindow::~MainWindow() {
     // its notices go to the library's label.
     recording_.reset();
     library_.reset();
+    featureHost_.reset();
 }
 
 void MainWindow::startUp() {

@@ -26,6 +26,7 @@ class LibraryFeatures;
 class GuideFeatures;
 class NowPlayingColumn;
 class RecordingFeatures;
+class WindowFeatureHost;
 class WindowShell;
 
 // The main window: builds its design, hands each feature controller the units
@@ -73,7 +74,7 @@ class MainWindow : public QWidget {
     GuideFeatures& guide() { return *guide_; }
     NowPlayingColumn& nowPlaying();
     // Reads the lists' programme guides; guideChanged() after new programmes.
-    GuideRefresher& guideRefresher() { return *guideRefresher_; }
+    GuideRefresher& guideRefresher();
 
     // A command-line argument: a channel list (address, file or file:// URL)
     // is added and shown; a media file plays as "打开本地文件" plays it; a
@@ -104,12 +105,12 @@ class MainWindow : public QWidget {
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Playback> playback_;
+    std::unique_ptr<WindowFeatureHost> featureHost_;
     std::unique_ptr<LibraryFeatures> library_;
     std::unique_ptr<RecordingFeatures> recording_;
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
     std::unique_ptr<GuideFeatures> guide_;
-    std::unique_ptr<GuideRefresher> guideRefresher_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedBeforeShow_ = false;

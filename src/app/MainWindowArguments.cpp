@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "app/ChannelListRows.h"
 #include "app/MainWindow.h"
 #include "app/SectionButtons.h"
 #include "controls/MediaLinks.h"
+#include "features/channels/ChannelListRows.h"
 #include "playback/LocalFiles.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"

@@ -56,6 +56,29 @@ void Transport::Pause() {
     units_.播放按钮->show();
 }
 
+bool Transport::running() const {
+    if (units_.选择框1->isChecked()) {
+        const FlvState s = flv_.GetState();
+        return s == FlvState::Playing || s == FlvState::Buffering || s == FlvState::Loading;
+    }
+    if (units_.选择框2->isChecked()) {
+        const int s = qvod_.PlayState();
+        return s == 1 || s == 3 || s == 4;
+    }
+    if (units_.选择框3->isChecked()) {
+        const int s = media_.playState();
+        return s == 3 || s == 6 || s == 9;  // playing, buffering, changing media
+    }
+    return false;
+}
+
+void Transport::PlayPause() {
+    if (running())
+        Pause();
+    else
+        Play();
+}
+
 void Transport::Stop() {
     units_.流媒体实时时钟->stop();
     dispatchCall(media_.controls(), QStringLiteral("stop"));

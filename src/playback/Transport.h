@@ -21,6 +21,10 @@ class Transport : public QObject {
 
     void Play();
     void Pause();
+    // Pauses the engine in the video area when it runs, else plays it.
+    void PlayPause();
+    // Whether the engine in the video area plays (buffering and loading count).
+    bool running() const;
     void Stop();
     void Volume(int position);
     void Seek(int position);

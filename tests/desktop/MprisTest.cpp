@@ -13,9 +13,10 @@
 #include <QTreeView>
 #include <memory>
 
-#include "app/DesktopBus.h"
+#include "app/DesktopWiring.h"
 #include "app/MainWindow.h"
 #include "desktop/SessionBus.h"
+#include "features/desktop/DesktopBus.h"
 #include "platform/bus/ScreenSaverInhibitor.h"
 #include "playback/FlvPlayer.h"
 #include "playback/MediaPlayer.h"
@@ -56,7 +57,7 @@ class MprisTest : public ::testing::Test {
         window->show();
         window->startUp();
         saver = std::make_unique<StandInScreenSaver>(bus_->connect(QStringLiteral("saver")));
-        desktop = std::make_unique<DesktopBus>(*window, bus_->connect(QStringLiteral("app")));
+        desktop = makeDesktopBus(*window, bus_->connect(QStringLiteral("app")));
         ASSERT_TRUE(desktop->registered());
         client = std::make_unique<MprisClient>(bus_->connect(QStringLiteral("client")));
     }
@@ -134,7 +135,7 @@ TEST_F(MprisTest, HandOverBeforeTheFirstPictureIsFollowed) {
     window.reset();
     window = std::make_unique<MainWindow>(ts.services, *state);
     QObject::connect(window.get(), &MainWindow::startedUp, window.get(), [this] {
-        desktop = std::make_unique<DesktopBus>(*window, bus_->connect(QStringLiteral("app2")));
+        desktop = makeDesktopBus(*window, bus_->connect(QStringLiteral("app2")));
     });
     window->startUpBeforeShow();
     client = std::make_unique<MprisClient>(bus_->connect(QStringLiteral("client2")));

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/GuideSettingDialog.h"
+#include "features/channels/GuideSettingDialog.h"
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "sources/ChannelLists.h"

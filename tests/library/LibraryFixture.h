@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "app/GlobalState.h"
-#include "app/LibraryFeatures.h"
 #include "app/MainWindow.h"
 #include "catalogue/Section.h"
 #include "controls/ComponentRegistry.h"
+#include "features/library/LibraryFeatures.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {

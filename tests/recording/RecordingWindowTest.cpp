@@ -23,11 +23,11 @@
 #include <QTreeView>
 
 #include "app/GlobalState.h"
-#include "app/LibraryFeatures.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
-#include "app/RecordingFeatures.h"
 #include "app/WindowShell.h"
+#include "features/library/LibraryFeatures.h"
+#include "features/recording/RecordingFeatures.h"
 #include "library/Favourites.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"

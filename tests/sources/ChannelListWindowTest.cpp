@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include "app/ChannelListRows.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommands.h"
@@ -20,6 +19,7 @@
 #include "app/WindowShell.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
+#include "features/channels/ChannelListRows.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "sources/ChannelLists.h"

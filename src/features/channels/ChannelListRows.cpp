@@ -1,14 +1,14 @@
-#include "app/ChannelListRows.h"
+#include "features/channels/ChannelListRows.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
 
-#include "app/GuideSettingDialog.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
 #include "controls/MediaLinks.h"
+#include "features/channels/GuideSettingDialog.h"
 #include "library/LibraryRows.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Dialogs.h"

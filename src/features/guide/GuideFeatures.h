@@ -11,32 +11,28 @@ class QWidget;
 namespace quorvi {
 
 class ChannelListRows;
-class Clock;
-class Dialogs;
-class Favourites;
+class ChannelLists;
+class GuideRefresher;
+class FeatureHost;
 class NowPlayingColumn;
 class ProgrammeList;
 class Reminders;
 class ScheduleWindow;
-class Tray;
 struct Programme;
 struct Reminder;
 
-// The programme guide in MainWindow: the column "正在播出" of a channel
-// list's programmes, "节目单" (a channel row's menu entry and Ctrl+G on the
-// stream section's list) and the reminders it sets, which switch to their
-// channel through `play`.
+// The programme guide in the main window: the lists' guides read into the
+// guide's file, the column "正在播出" of a channel list's programmes, "节目单"
+// (a channel row's menu entry and Ctrl+G on the stream section's list) and
+// the reminders it sets, which switch to their channel through `play`.
 class GuideFeatures : public QObject {
     Q_OBJECT
   public:
     struct Parts {
-        QWidget* window = nullptr;
+        FeatureHost& host;
         ProgrammeList& streamList;
+        ChannelLists& lists;
         ChannelListRows& listRows;
-        Favourites& favourites;
-        Clock& clock;
-        Dialogs& dialogs;
-        Tray* tray = nullptr;
         std::function<void(const Reminder&)> play;
         // "预约录制" on a programme of the schedule.
         std::function<void(const Channel&, const Programme&)> record;
@@ -47,6 +43,8 @@ class GuideFeatures : public QObject {
     ~GuideFeatures() override;
 
     NowPlayingColumn& nowPlaying() { return *nowPlaying_; }
+    // Reads the lists' guides into the guide's file; problem() says what failed.
+    GuideRefresher& refresher() { return *refresher_; }
     Reminders& reminders() { return *reminders_; }
     // The schedule window (none until the first "节目单").
     ScheduleWindow* scheduleWindow() const;
@@ -61,7 +59,9 @@ class GuideFeatures : public QObject {
     const Channel* channelAt(int row) const;
 
     Parts parts_;
+    // The guide's file: the refresher writes it, the column and 节目单 read it.
     QString guidePath_;
+    std::unique_ptr<GuideRefresher> refresher_;
     std::unique_ptr<NowPlayingColumn> nowPlaying_;
     std::unique_ptr<Reminders> reminders_;
     QPointer<ScheduleWindow> schedule_;

@@ -3,8 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/GlobalState.h"
-#include "app/MainUi.h"
+#include "features/library/LibraryUnits.h"
 #include "recording/StreamRecorder.h"
 
 namespace quorvi {
@@ -12,7 +11,7 @@ namespace quorvi {
 class Clock;
 class Dialogs;
 class Favourites;
-class MainMenus;
+class FeatureHost;
 class Playback;
 class RecordingLabel;
 class RecordingPlans;
@@ -21,7 +20,7 @@ class StripNotice;
 class Tray;
 struct RecordingPlan;
 
-// Recording wired into MainWindow: "录制节目" in the context menu and Ctrl+R
+// Recording in the main window: "录制节目" in the context menu and Ctrl+R
 // record what the engine in the video area plays (FLV, media player, P2P
 // film) into the user's videos folder, with "● 录制 MM:SS" in the control
 // strip; a new programme ends the recording first. Recordings set for later:
@@ -31,21 +30,12 @@ struct RecordingPlan;
 class RecordingFeatures : public QObject {
     Q_OBJECT
   public:
-    struct Parts {
-        const MainUi& ui;
-        GlobalState& state;
-        Playback& playback;
-        MainMenus& menus;
-        StripNotice& notice;
-        Dialogs& dialogs;
-        Favourites& favourites;
-        Clock& clock;
-        Tray* tray = nullptr;
-    };
-    // `options.folder` empty: the user's recording folder, made at the first
-    // recording.
-    explicit RecordingFeatures(Parts parts, StreamRecorder::Options options = {},
-                               QObject* parent = nullptr);
+    // `notice`: the strip's notice the library shows; `favourites`: what a
+    // row of the programme lists holds. `options.folder` empty: the user's
+    // recording folder, made at the first recording.
+    RecordingFeatures(FeatureHost& host, const LibraryUnits& units, StripNotice& notice,
+                      Favourites& favourites, StreamRecorder::Options options = {},
+                      QObject* parent = nullptr);
     ~RecordingFeatures() override;
 
     // Start-up: recordings a crash left unfinished get their final names, and
@@ -74,8 +64,7 @@ class RecordingFeatures : public QObject {
     void tell(const QString& text);
     void keep(const RecordingPlan& plan);
 
-    MainUi ui_;
-    GlobalState& state_;
+    LibraryUnits ui_;
     Playback& playback_;
     StripNotice& notice_;
     Dialogs& dialogs_;

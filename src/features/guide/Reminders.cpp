@@ -1,4 +1,4 @@
-#include "app/Reminders.h"
+#include "features/guide/Reminders.h"
 
 #include <algorithm>
 

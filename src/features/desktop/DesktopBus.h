@@ -3,21 +3,31 @@
 #include <QObject>
 #include <memory>
 
+#include "playback/EngineStarts.h"
+#include "playback/PlaybackRemote.h"
+#include "playback/PlaybackUnits.h"
+
 namespace quorvi {
 
-class MainWindow;
 class MprisService;
-class PlaybackRemote;
+class Playback;
 class ScreenSaverInhibitor;
 
-// MainWindow on the desktop's session bus: the media interface
+// The player on the desktop's session bus: the media interface
 // (org.mpris.MediaPlayer2.quorvi) following the player started last, and the
 // screen kept on while a picture plays. Without a session bus the program
 // works as before.
 class DesktopBus : public QObject {
     Q_OBJECT
   public:
-    DesktopBus(MainWindow& window, QDBusConnection bus, QObject* parent = nullptr);
+    struct Parts {
+        PlaybackUnits units;
+        PlaybackEngines engines;
+        Playback& playback;
+        // Bringing the window back and quitting, as the desktop asks.
+        PlaybackRemote::Hooks hooks;
+    };
+    DesktopBus(Parts parts, QDBusConnection bus, QObject* parent = nullptr);
     ~DesktopBus() override;
 
     // Whether the media interface took its name on the bus.

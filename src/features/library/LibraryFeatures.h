@@ -3,8 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "app/GlobalState.h"
-#include "app/MainUi.h"
+#include "features/library/LibraryUnits.h"
 #include "library/LibraryRows.h"
 #include "library/LibraryStore.h"
 
@@ -15,33 +14,23 @@ namespace quorvi {
 class Catalogue;
 class Dialogs;
 class Favourites;
-class MainMenus;
+class FeatureHost;
 class Playback;
 class PlayerWindow;
 class ResumePoints;
 class StripNotice;
-class WindowModes;
 class ZapKeys;
 
-// The user's library wired into MainWindow: the ★ rows of the category
+// The user's library in the main window: the ★ rows of the category
 // lists, favourites (row menu, Ctrl+D, M3U export and import), the history
 // of each section, films continuing where they were left, and the player
 // keys with their "快捷键" entry in the context menu.
 class LibraryFeatures : public QObject {
     Q_OBJECT
   public:
-    struct Parts {
-        const MainUi& ui;
-        GlobalState& state;
-        Dialogs& dialogs;
-        Catalogue& catalogue;
-        Playback& playback;
-        WindowModes& modes;
-        MainMenus& menus;
-    };
     // `libraryPath`: the library's file (empty: the user's data folder).
-    explicit LibraryFeatures(Parts parts, const QString& libraryPath = {},
-                             QObject* parent = nullptr);
+    LibraryFeatures(FeatureHost& host, const LibraryUnits& units, Catalogue& catalogue,
+                    const QString& libraryPath = {}, QObject* parent = nullptr);
     ~LibraryFeatures() override;
 
     // Start-up: tells the user when the library's file had to be set aside.
@@ -76,12 +65,11 @@ class LibraryFeatures : public QObject {
     void changeVolume(int delta);
     void seek(int seconds);
 
-    MainUi ui_;
-    GlobalState& state_;
+    FeatureHost& host_;
+    LibraryUnits ui_;
     Dialogs& dialogs_;
     Catalogue& catalogue_;
     Playback& playback_;
-    WindowModes& modes_;
     std::unique_ptr<LibraryStore> store_;
     StripNotice* notice_;
     std::array<LibraryRows*, 3> rows_{};

@@ -1,4 +1,4 @@
-#include "app/GuideSettingDialog.h"
+#include "features/channels/GuideSettingDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

@@ -1,17 +1,17 @@
-#include "app/GuideFeatures.h"
+#include "features/guide/GuideFeatures.h"
 
-#include <QMenu>
 #include <QShortcut>
 #include <QTreeView>
 
-#include "app/ChannelListRows.h"
-#include "app/NowPlayingColumn.h"
-#include "app/Reminders.h"
-#include "app/ScheduleWindow.h"
 #include "catalogue/ProgrammeList.h"
+#include "features/channels/ChannelListRows.h"
+#include "features/guide/NowPlayingColumn.h"
+#include "features/guide/Reminders.h"
+#include "features/guide/ScheduleWindow.h"
+#include "features/host/FeatureHost.h"
+#include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
-#include "library/Favourites.h"
 
 namespace quorvi {
 
@@ -26,17 +26,22 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
       parts_(std::move(parts)),
       guidePath_(folder.isEmpty() ? GuideStore::defaultPath()
                                   : folder + QStringLiteral("/guide.db")) {
-    nowPlaying_ = std::make_unique<NowPlayingColumn>(parts_.streamList, parts_.clock, guidePath_);
+    FeatureHost& host = parts_.host;
+    GuideRefresher::Options reading;
+    reading.databasePath = guidePath_;
+    refresher_ = std::make_unique<GuideRefresher>(parts_.lists, host.clock(), reading);
+    connect(&parts_.listRows, &ChannelListRows::listRefreshing, refresher_.get(),
+            &GuideRefresher::refresh);
+    connect(refresher_.get(), &GuideRefresher::guideChanged, this, &GuideFeatures::guideChanged);
+    nowPlaying_ = std::make_unique<NowPlayingColumn>(parts_.streamList, host.clock(), guidePath_);
     connect(&parts_.listRows, &ChannelListRows::channelsShown, this,
             [this] { nowPlaying_->show(parts_.listRows.shownChannels()); });
     reminders_ = std::make_unique<Reminders>(
-        Reminders::Parts{parts_.window, parts_.clock, parts_.dialogs, parts_.tray, parts_.play},
+        Reminders::Parts{host.window(), host.clock(), host.dialogs(), host.tray(), parts_.play},
         folder.isEmpty() ? QString() : folder + QStringLiteral("/reminders.db"));
-    parts_.favourites.addMenuEntries([this](QMenu* menu, int section, int row) {
-        if (section != kStreamSection || !channelAt(row)) return;
-        connect(menu->addAction(QStringLiteral("节目单")), &QAction::triggered, this,
-                [this, row] { openSchedule(row); });
-        menu->addSeparator();
+    host.addRowEntries([this](int section, int row) -> QList<FeatureAction> {
+        if (section != kStreamSection || !channelAt(row)) return {};
+        return {{QStringLiteral("节目单"), [this, row] { openSchedule(row); }}, {}};
     });
     QTreeView* view = parts_.streamList.view();
     auto* keys = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), view);
@@ -47,6 +52,8 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
 
 GuideFeatures::~GuideFeatures() {
     delete schedule_;
+    // An import still running is given up before the column and reminders go.
+    refresher_.reset();
 }
 
 ScheduleWindow* GuideFeatures::scheduleWindow() const {
@@ -65,7 +72,8 @@ bool GuideFeatures::openSchedule(int row) {
     const Channel* channel = channelAt(row);
     if (!channel) return false;
     if (!schedule_) {
-        schedule_ = new ScheduleWindow(parts_.clock, *reminders_, guidePath_, parts_.window);
+        schedule_ =
+            new ScheduleWindow(parts_.host.clock(), *reminders_, guidePath_, parts_.host.window());
         connect(schedule_, &ScheduleWindow::recordAsked, this,
                 [this](const Channel& c, const Programme& p) {
                     if (parts_.record) parts_.record(c, p);

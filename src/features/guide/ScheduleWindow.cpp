@@ -1,4 +1,4 @@
-#include "app/ScheduleWindow.h"
+#include "features/guide/ScheduleWindow.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Reminders.h"
+#include "features/guide/Reminders.h"
 #include "guide/GuideImport.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Clock.h"

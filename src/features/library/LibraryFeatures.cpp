@@ -1,4 +1,4 @@
-#include "app/LibraryFeatures.h"
+#include "features/library/LibraryFeatures.h"
 
 #include <algorithm>
 
@@ -12,17 +12,18 @@
 #include <QSlider>
 #include <QTreeView>
 
-#include "app/MainMenus.h"
-#include "app/WindowModes.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/ProgrammeList.h"
 #include "controls/Dispatch.h"
+#include "features/host/FeatureHost.h"
+#include "hosting/QvodControl.h"
 #include "library/Favourites.h"
 #include "library/ResumePoints.h"
 #include "library/StripNotice.h"
 #include "library/ZapKeys.h"
 #include "platform/Dialogs.h"
+#include "playback/FlvPlayer.h"
 #include "playback/LocalFiles.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
@@ -40,18 +41,17 @@ Section sectionOf(int s) {
 
 }  // namespace
 
-LibraryFeatures::LibraryFeatures(Parts parts, const QString& libraryPath, QObject* parent)
+LibraryFeatures::LibraryFeatures(FeatureHost& host, const LibraryUnits& units, Catalogue& catalogue,
+                                 const QString& libraryPath, QObject* parent)
     : QObject(parent),
-      ui_(parts.ui),
-      state_(parts.state),
-      dialogs_(parts.dialogs),
-      catalogue_(parts.catalogue),
-      playback_(parts.playback),
-      modes_(parts.modes),
+      host_(host),
+      ui_(units),
+      dialogs_(host.dialogs()),
+      catalogue_(catalogue),
+      playback_(host.playback()),
       store_(std::make_unique<LibraryStore>(libraryPath)) {
     notice_ = new StripNotice(ui_.控制_分组框, this);
-    const std::array<QListWidget*, 3> categories{ui_.高清地区列表框, ui_.流媒体地区列表框,
-                                                 ui_.电影节目列表框};
+    const std::array<QListWidget*, 3>& categories = ui_.categoryLists;
     for (size_t i = 0; i < categories.size(); ++i) rows_[i] = new LibraryRows(categories[i], this);
     catalogue_.addRowFiller([this](Section s, const QListWidgetItem* item, Catalogue::RowAction) {
         return fillFromLibrary(sectionIndex(s), LibraryRows::kind(item));
@@ -62,9 +62,9 @@ LibraryFeatures::LibraryFeatures(Parts parts, const QString& libraryPath, QObjec
     connect(&catalogue_, &Catalogue::filledElsewhere, this,
             [this](Section s) { showing_[size_t(sectionIndex(s))] = LibraryRow::None; });
 
-    favourites_ =
-        new Favourites(*store_, dialogs_, ui_.window,
-                       {ui_.节目列表框, ui_.节目列表框流媒体, ui_.节目列表框电影}, *notice_, this);
+    favourites_ = new Favourites(
+        *store_, dialogs_, ui_.window,
+        {ui_.programmeLists[0], ui_.programmeLists[1], ui_.programmeLists[2]}, *notice_, this);
     connect(favourites_, &Favourites::changed, this, [this](int s) {
         if (showing_[size_t(s)] != LibraryRow::Favourites) return;
         ProgrammeList& list = catalogue_.programmeList(sectionOf(s));
@@ -78,7 +78,7 @@ LibraryFeatures::LibraryFeatures(Parts parts, const QString& libraryPath, QObjec
 
     connect(&playback_.activation(), &ProgrammeActivation::activated, this,
             &LibraryFeatures::played);
-    resume_ = new ResumePoints(*store_, state_.qvodControl, ui_.快播时钟, *notice_, this);
+    resume_ = new ResumePoints(*store_, *ui_.qvodControl, ui_.快播时钟, *notice_, this);
     // A film or file started, the same one again included, continues where it was left.
     connect(&playback_.localFiles(), &LocalFiles::opened, resume_, &ResumePoints::started);
 
@@ -96,7 +96,7 @@ LibraryFeatures::LibraryFeatures(Parts parts, const QString& libraryPath, QObjec
     };
     actions.playPause = [this] { playPause(); };
     actions.fullScreen = [this](bool on) {
-        if (modes_.fullScreen() != on) modes_.toggleFullScreen();
+        if (host_.fullScreen() != on) host_.setFullScreen(on);
     };
     actions.mute = [this] { mute(); };
     actions.volume = [this](int d) { changeVolume(d); };
@@ -106,12 +106,9 @@ LibraryFeatures::LibraryFeatures(Parts parts, const QString& libraryPath, QObjec
     };
     keys_ = new ZapKeys(
         ui_.window, {ui_.遮掩标签, ui_.控制_分组框, ui_.画板2},
-        [this] { return modes_.fullScreen(); }, actions, this);
+        [this] { return host_.fullScreen(); }, actions, this);
 
-    QMenu* menu = parts.menus.contextMenu();
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("快捷键")), &QAction::triggered, this,
-            &LibraryFeatures::showKeys);
+    host_.addMenuEntries(HostMenu::Context, {{QStringLiteral("快捷键"), [this] { showKeys(); }}});
 }
 
 LibraryFeatures::~LibraryFeatures() {
@@ -189,21 +186,7 @@ void LibraryFeatures::back() {
 }
 
 void LibraryFeatures::playPause() {
-    bool running = false;
-    if (ui_.选择框1->isChecked()) {
-        const FlvState s = state_.flvPlayer.GetState();
-        running = s == FlvState::Playing || s == FlvState::Buffering || s == FlvState::Loading;
-    } else if (ui_.选择框2->isChecked()) {
-        const int s = state_.qvodControl.PlayState();
-        running = s == 1 || s == 3 || s == 4;
-    } else if (ui_.选择框3->isChecked()) {
-        const int s = playback_.mediaPlayer().playState();
-        running = s == 3 || s == 6 || s == 9;  // playing, buffering, changing media
-    }
-    if (running)
-        playback_.transport().Pause();
-    else
-        playback_.transport().Play();
+    playback_.transport().PlayPause();
 }
 
 void LibraryFeatures::mute() {

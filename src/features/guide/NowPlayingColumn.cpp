@@ -1,4 +1,4 @@
-#include "app/NowPlayingColumn.h"
+#include "features/guide/NowPlayingColumn.h"
 
 #include <QFileInfo>
 #include <QHash>

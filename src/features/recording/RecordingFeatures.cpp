@@ -1,17 +1,19 @@
-#include "app/RecordingFeatures.h"
+#include "features/recording/RecordingFeatures.h"
 
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
 
-#include "app/MainMenus.h"
 #include "controls/MediaLinks.h"
+#include "features/host/FeatureHost.h"
+#include "hosting/QvodControl.h"
 #include "library/Favourites.h"
 #include "library/StripNotice.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Tray.h"
+#include "playback/FlvPlayer.h"
 #include "playback/LocalFiles.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
@@ -34,15 +36,16 @@ bool hasChannels(int section) {
 
 }  // namespace
 
-RecordingFeatures::RecordingFeatures(Parts parts, StreamRecorder::Options options, QObject* parent)
+RecordingFeatures::RecordingFeatures(FeatureHost& host, const LibraryUnits& units,
+                                     StripNotice& notice, Favourites& favourites,
+                                     StreamRecorder::Options options, QObject* parent)
     : QObject(parent),
-      ui_(parts.ui),
-      state_(parts.state),
-      playback_(parts.playback),
-      notice_(parts.notice),
-      dialogs_(parts.dialogs),
-      clock_(parts.clock),
-      tray_(parts.tray),
+      ui_(units),
+      playback_(host.playback()),
+      notice_(notice),
+      dialogs_(host.dialogs()),
+      clock_(host.clock()),
+      tray_(host.tray()),
       folder_(options.folder) {
     RecordingScheduler::Options later;
     later.recorder = options;
@@ -54,13 +57,12 @@ RecordingFeatures::RecordingFeatures(Parts parts, StreamRecorder::Options option
             [this](qint64, const QString& message) {
                 if (!message.isEmpty()) tell(message);
             });
-    parts.favourites.addMenuEntries(
-        [this, &favourites = parts.favourites](QMenu* menu, int section, int row) {
-            const LibraryEntry entry = favourites.entryAt(section, row);
-            if (!hasChannels(section) || !isNetworkMediaLink(entry.link)) return;
-            connect(menu->addAction(QStringLiteral("预约录制")), &QAction::triggered, this,
-                    [this, section, entry] { schedule(section, entry.name, entry.link); });
-        });
+    host.addRowEntries([this, &favourites](int section, int row) -> QList<FeatureAction> {
+        const LibraryEntry entry = favourites.entryAt(section, row);
+        if (!hasChannels(section) || !isNetworkMediaLink(entry.link)) return {};
+        return {{QStringLiteral("预约录制"),
+                 [this, section, entry] { schedule(section, entry.name, entry.link); }}};
+    });
     label_ = new RecordingLabel(ui_.控制_分组框, *recorder_, this);
     connect(recorder_.get(), &StreamRecorder::stopped, this, [this](const QString& message) {
         if (!message.isEmpty()) tell(message);
@@ -70,20 +72,14 @@ RecordingFeatures::RecordingFeatures(Parts parts, StreamRecorder::Options option
             &StreamRecorder::stop);
     connect(&playback_.localFiles(), &LocalFiles::opened, recorder_.get(), &StreamRecorder::stop);
 
-    QMenu* menu = parts.menus.contextMenu();
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("录制节目")), &QAction::triggered, this,
-            &RecordingFeatures::toggle);
+    host.addMenuEntries(HostMenu::Context, {{QStringLiteral("录制节目"), [this] { toggle(); }}});
     auto* ctrlR = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), ui_.window);
     ctrlR->setContext(Qt::WindowShortcut);
     connect(ctrlR, &QShortcut::activated, this, &RecordingFeatures::toggle);
 
     // "录制计划" at the end of both menus.
-    for (QMenu* m : {menu, parts.menus.trayMenu()}) {
-        m->addSeparator();
-        connect(m->addAction(QStringLiteral("录制计划")), &QAction::triggered, this,
-                &RecordingFeatures::showPlans);
-    }
+    for (HostMenu m : {HostMenu::Context, HostMenu::Tray})
+        host.addMenuEntries(m, {{QStringLiteral("录制计划"), [this] { showPlans(); }}});
 }
 
 RecordingFeatures::~RecordingFeatures() {
@@ -140,9 +136,9 @@ void RecordingFeatures::showPlans() {
 QObject* RecordingFeatures::playingSurface() const {
     QWidget* host = nullptr;
     if (ui_.选择框1->isChecked())
-        host = state_.flvPlayer.flashControl().GetHostWindow();
+        host = ui_.flvPlayer->flashControl().GetHostWindow();
     else if (ui_.选择框2->isChecked())
-        host = state_.qvodControl.GetHostWindow();
+        host = ui_.qvodControl->GetHostWindow();
     else if (ui_.选择框3->isChecked())
         host = playback_.mediaPlayer().host();
     return recordableSurface(host);

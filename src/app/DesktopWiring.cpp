@@ -1,0 +1,34 @@
+#include "app/DesktopWiring.h"
+
+#include "app/MainWindow.h"
+#include "app/PlaybackUnitsFromUi.h"
+#include "app/WindowModes.h"
+#include "app/WindowShell.h"
+#include "features/desktop/DesktopBus.h"
+#include "playback/Playback.h"
+
+namespace quorvi {
+
+std::unique_ptr<DesktopBus> makeDesktopBus(MainWindow& window, QDBusConnection bus) {
+    PlaybackRemote::Hooks hooks;
+    hooks.raise = [&window] {
+        // Also from the tray: the hidden or minimised window comes back on top.
+        window.shell().modes().showMain();
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
+    hooks.quit = [&window] { window.shell().exitPrompt().exitNow(); };
+    Playback& playback = window.playback();
+    auto desktop = std::make_unique<DesktopBus>(
+        DesktopBus::Parts{playbackUnits(window.ui()),
+                          PlaybackEngines{window.state().flvPlayer, window.state().qvodControl,
+                                          playback.mediaPlayer()},
+                          playback, std::move(hooks)},
+        std::move(bus));
+    QObject::connect(&window, &MainWindow::playerWindowPlaying, &desktop->remote(),
+                     &PlaybackRemote::followPlayerWindow);
+    return desktop;
+}
+
+}  // namespace quorvi
