@@ -90,6 +90,16 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
         PlaybackServices{*services_.registry, *services_.shell, services_.settings.p2pDownloadPage,
                          mediaPlayerFactory(), *services_.dialogs, commonDialog_});
     shell_ = std::make_unique<WindowShell>(ui_, services_, state_, commonDialog_, *sections_);
+    wireMenuCommands();
+    featureHost_ = std::make_unique<WindowFeatureHost>(WindowFeatureHost::Parts{
+        this, *services_.dialogs, clock(), services_.tray.get(), *shell_, *playback_});
+    makeLibraryAndRecording();
+    makeChannelListsAndGuide();
+}
+
+// The menus' designed entries: the tools, the publisher's pages and the
+// transport.
+void MainWindow::wireMenuCommands() {
     MenuCommands& menu = shell_->commands();
     menu.on(MenuCommand::TimedShutdown, [this] { shutdown_->open(); });
     menu.on(MenuCommand::GifRecorder, [this] { gifRecorder_->open(); });
@@ -101,8 +111,12 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
     menu.on(MenuCommand::Pause, [this] { playback_->transport().Pause(); });
     menu.on(MenuCommand::Stop, [this] { playback_->transport().Stop(); });
     menu.on(MenuCommand::OpenLocalFile, [this] { playback_->localFiles().OpenLocalFile(); });
-    featureHost_ = std::make_unique<WindowFeatureHost>(WindowFeatureHost::Parts{
-        this, *services_.dialogs, clock(), services_.tray.get(), *shell_, *playback_});
+}
+
+// The library holds the programme rows' menu; recording shows its notices in
+// the library's label, and its last planned recording may end the timed
+// shutdown's wait.
+void MainWindow::makeLibraryAndRecording() {
     library_ =
         std::make_unique<LibraryFeatures>(*featureHost_, libraryUnits(ui_, state_), *catalogue_);
     featureHost_->setRowMenu(library_->favourites());
@@ -110,31 +124,38 @@ MainWindow::MainWindow(Services& services, GlobalState& state, QWidget* parent)
                                                      library_->notice(), library_->favourites());
     connect(&recording_->scheduler(), &RecordingScheduler::allEnded, this,
             [this] { shutdown_->recordingsEnded(); });
+}
+
+// The user's channel lists in the stream section and their guide: a reminder
+// plays its channel as a double-click would, a programme of the schedule is
+// planned for recording.
+void MainWindow::makeChannelListsAndGuide() {
     channelLists_ = std::make_unique<ChannelLists>(ChannelLists::defaultFolder());
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
         *channelLists_, *catalogue_, *services_.dialogs);
     guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
         *featureHost_, catalogue_->programmeList(Section::StreamTv), *channelLists_,
-        *channelListRows_,
-        [this](const Reminder& r) {
-            shell_->modes().bringBack();
-            raise();
-            activateWindow();
-            sections_->press(Section::StreamTv);
-            playback_->activation().activate(ProgrammeActivation::StreamTv, r.channelName, r.link,
-                                             r.loadOptions);
-        },
+        *channelListRows_, [this](const Reminder& r) { playReminder(r); },
         [this](const Channel& c, const Programme& p) {
             recording_->scheduleProgramme(c.name + QLatin1Char(' ') + p.title, c.link,
                                           QDateTime::fromSecsSinceEpoch(p.start),
                                           QDateTime::fromSecsSinceEpoch(p.stop));
         }});
     connect(&guide_->refresher(), &GuideRefresher::problem, ui_.状态标签, &QLineEdit::setText);
-    menu.on(MenuCommand::AddChannelList, [this] {
+    shell_->commands().on(MenuCommand::AddChannelList, [this] {
         sections_->press(Section::StreamTv);
         channelListRows_->addFromUser();
     });
+}
+
+void MainWindow::playReminder(const Reminder& r) {
+    shell_->modes().bringBack();
+    raise();
+    activateWindow();
+    sections_->press(Section::StreamTv);
+    playback_->activation().activate(ProgrammeActivation::StreamTv, r.channelName, r.link,
+                                     r.loadOptions);
 }
 
 NowPlayingColumn& MainWindow::nowPlaying() {

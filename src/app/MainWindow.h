@@ -26,6 +26,7 @@ class LibraryFeatures;
 class GuideFeatures;
 class NowPlayingColumn;
 class RecordingFeatures;
+struct Reminder;
 class WindowFeatureHost;
 class WindowShell;
 
@@ -91,6 +92,10 @@ class MainWindow : public QWidget {
 
   private:
     class Startup;
+    void wireMenuCommands();
+    void makeLibraryAndRecording();
+    void makeChannelListsAndGuide();
+    void playReminder(const Reminder& reminder);
     ComponentFactory mediaPlayerFactory() const;
     Clock& clock() const;
 
