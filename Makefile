@@ -13,7 +13,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 # them; the inode cache hashes each such file once.
 export CCACHE_INODECACHE := true
 
-.PHONY: all setup configure build run test test-asan test-asan-only bench site docs format format-check clean install package
+.PHONY: all setup configure build run test test-asan test-asan-only bench site docs format format-check fuzz clean install package
 
 all: build
 
@@ -50,6 +50,10 @@ test-asan: setup test-asan-only
 test-asan-only: build-asan/CMakeCache.txt
 	cmake --build --preset asan -j $(JOBS)
 	scripts/run-tests build-asan
+
+# Every fuzz target under libFuzzer for FUZZ_SECONDS (60) each (clang, build-fuzz/).
+fuzz:
+	scripts/fuzz
 
 bench:
 	@scripts/setup --bench
@@ -88,4 +92,4 @@ format-check: setup
 	  | grep . && exit 1 || true
 
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz
