@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
+#include <QTimer>
 #include <QTreeView>
 
 #include "catalogue/Catalogue.h"

@@ -1,9 +1,12 @@
 #include "features/recording/RecordingFeatures.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QTimer>
 
 #include "controls/MediaLinks.h"
 #include "features/host/FeatureHost.h"
