@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <QByteArray>
+#include <QString>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
