@@ -26,13 +26,13 @@ struct ZoneName {
 // The names guides write, with the offsets the XMLTV tools read them as
 // (CST is US Central; IST and other names with several meanings are left out).
 constexpr ZoneName kZones[] = {
-    {"UTC", 0},   {"UT", 0},     {"GMT", 0},    {"Z", 0},      {"WET", 0},    {"WEST", 1},
-    {"BST", 1},   {"CET", 1},    {"CEST", 2},   {"MET", 1},    {"MEST", 2},   {"EET", 2},
-    {"EEST", 3},  {"MSK", 3},    {"EST", -5},   {"EDT", -4},   {"CST", -6},   {"CDT", -5},
-    {"MST", -7},  {"MDT", -6},   {"PST", -8},   {"PDT", -7},   {"AKST", -9},  {"AKDT", -8},
-    {"HST", -10}, {"AST", -4},   {"ADT", -3},   {"NST", -3, -30}, {"NDT", -2, -30},
-    {"HKT", 8},   {"SGT", 8},    {"AWST", 8},   {"JST", 9},    {"KST", 9},    {"ACST", 9, 30},
-    {"ACDT", 10, 30}, {"AEST", 10}, {"AEDT", 11}, {"NZST", 12}, {"NZDT", 13},
+    {"UTC", 0},   {"UT", 0},    {"GMT", 0},   {"Z", 0},         {"WET", 0},       {"WEST", 1},
+    {"BST", 1},   {"CET", 1},   {"CEST", 2},  {"MET", 1},       {"MEST", 2},      {"EET", 2},
+    {"EEST", 3},  {"MSK", 3},   {"EST", -5},  {"EDT", -4},      {"CST", -6},      {"CDT", -5},
+    {"MST", -7},  {"MDT", -6},  {"PST", -8},  {"PDT", -7},      {"AKST", -9},     {"AKDT", -8},
+    {"HST", -10}, {"AST", -4},  {"ADT", -3},  {"NST", -3, -30}, {"NDT", -2, -30}, {"HKT", 8},
+    {"SGT", 8},   {"AWST", 8},  {"JST", 9},   {"KST", 9},       {"ACST", 9, 30},  {"ACDT", 10, 30},
+    {"AEST", 10}, {"AEDT", 11}, {"NZST", 12}, {"NZDT", 13},
 };
 
 // "+hhmm", "-hh:mm" or "+hh".
@@ -82,8 +82,8 @@ std::optional<qint64> parseXmltvTime(QStringView text, qint64 shiftSeconds) {
     int offset = 0;
     const QStringView rest = text.mid(n).trimmed();
     if (!rest.isEmpty()) {
-        const auto zone = rest[0] == u'+' || rest[0] == u'-' ? numericOffset(rest)
-                                                             : xmltvZoneOffset(rest);
+        const auto zone =
+            rest[0] == u'+' || rest[0] == u'-' ? numericOffset(rest) : xmltvZoneOffset(rest);
         if (!zone) return std::nullopt;
         offset = *zone;
     }

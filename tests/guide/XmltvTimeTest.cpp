@@ -12,7 +12,8 @@ namespace quorvi::test {
 namespace {
 
 // 2026-03-01 12:00:00 UTC.
-const qint64 kNoon = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch();
+const qint64 kNoon =
+    QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch();
 
 struct TimeCase {
     const char* text;
