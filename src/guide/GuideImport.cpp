@@ -1,11 +1,13 @@
 #include "guide/GuideImport.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtConcurrent>
+#include <algorithm>
 #include <cmath>
 
 #include "guide/DecompressingDevice.h"
@@ -32,17 +34,21 @@ QString guideKey(const Channel& channel) {
 
 namespace {
 
-// Which stored keys a guide's channel feeds.
+// Which stored keys a guide's channel feeds. Ids match ignoring case: the
+// programmes of channels whose ids differ only in case are stored once,
+// under the id as the first list wrote it, and found by any spelling.
 class ChannelMatch {
   public:
     explicit ChannelMatch(const std::vector<Channel>& channels) {
         for (const Channel& c : channels) {
             const QString key = guideKey(c);
-            if (!c.tvgId.trimmed().isEmpty())
-                byId_.insert(c.tvgId.trimmed(), key);
-            else
+            if (!c.tvgId.trimmed().isEmpty()) {
+                const QString id = c.tvgId.trimmed().toCaseFolded();
+                if (!byId_.contains(id)) byId_.insert(id, key);
+            } else {
                 byName_.insert(normalisedChannelName(c.tvgName.isEmpty() ? c.name : c.tvgName),
                                key);
+            }
         }
     }
 
@@ -69,7 +75,7 @@ class ChannelMatch {
 
   private:
     QStringList keysForId(const QString& id) const {
-        const QString key = byId_.value(id);
+        const QString key = byId_.value(id.trimmed().toCaseFolded());
         return key.isEmpty() ? QStringList{} : QStringList{key};
     }
 
@@ -147,25 +153,37 @@ class Import {
             p.channel = key;
             // A programme without its end ends when the channel's next begins.
             auto open = openEnded_.find(key);
-            if (open != openEnded_.end()) {
+            if (open != openEnded_.end() && p.start >= open->start) {
                 if (p.start > open->start) {
                     open->stop = p.start;
                     store(*open);
                 } else {
-                    ++result_.skipped;
+                    ++result_.skipped;  // two programmes starting at once
                 }
                 openEnded_.erase(open);
+                open = openEnded_.end();
             }
-            if (p.stop == 0)
-                openEnded_.insert(key, p);
-            else
+            if (p.stop != 0) {
                 store(p);
+            } else if (open != openEnded_.end()) {
+                // Given before the one waiting (a guide out of order): it
+                // ends where that one begins.
+                Programme earlier = p;
+                earlier.stop = open->start;
+                store(earlier);
+            } else {
+                openEnded_.insert(key, p);
+            }
         }
     }
 
     GuideImportResult finish(DecompressingDevice& text, QXmlStreamReader& xml) {
-        // The last programme of a channel without an end has nothing to end it.
-        result_.skipped += int(openEnded_.size());
+        // The last programme of a channel without an end has nothing to end
+        // it: it is kept with an end guessed.
+        if (!text.limitExceeded())
+            for (const Programme& p : std::as_const(openEnded_))
+                if (!failed_) store(closedAtTheLatest(p));
+        openEnded_.clear();
         if (text.limitExceeded()) {
             store_.discardImport();
             result_.stored = 0;
@@ -186,6 +204,18 @@ class Import {
     bool failed() const { return failed_; }
 
   private:
+    // A programme whose end no guide time gives: it ends with its day where
+    // the user is, or after kUnknownEndHours when that comes first.
+    Programme closedAtTheLatest(Programme p) const {
+        const QDate day = QDateTime::fromSecsSinceEpoch(p.start, request_.localZone).date();
+        const qint64 midnight =
+            QDateTime(day.addDays(1), QTime(0, 0), request_.localZone).toSecsSinceEpoch();
+        p.stop = std::min(midnight, p.start + kUnknownEndHours * 3600);
+        if (p.stop <= p.start) p.stop = p.start + kUnknownEndHours * 3600;
+        p.endUnknown = true;
+        return p;
+    }
+
     void store(const Programme& p) {
         switch (store_.add(p)) {
             case GuideStore::Added::Stored:

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFuture>
 #include <QString>
+#include <QTimeZone>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -16,6 +17,10 @@ class GuideStore;
 // The largest text a compressed guide may give.
 inline constexpr qint64 kMaxGuideBytes = 8LL * 1024 * 1024 * 1024;
 
+// How long the last programme of a channel is taken to last when the
+// guide gives no end, at most (it also ends with its day).
+inline constexpr int kUnknownEndHours = 6;
+
 // The key a channel's programmes are stored under: its tvg-id, else its
 // normalised name.
 QString guideKey(const Channel& channel);
@@ -29,6 +34,9 @@ struct GuideImportRequest {
     QString source;
     std::vector<Channel> channels;  // the channels of the user's lists wanted
     double shiftHours = 0;          // tvg-shift plus the user's own, in hours
+    // Where the user is: the last programme of a channel without an end
+    // ends with its day there (or after kUnknownEndHours).
+    QTimeZone localZone = QTimeZone::systemTimeZone();
     qint64 maxBytes = kMaxGuideBytes;
     QString databasePath;    // empty: GuideStore::defaultPath()
     QString downloadFolder;  // empty: guideDownloadFolder()
@@ -37,7 +45,7 @@ struct GuideImportRequest {
 
 struct GuideImportResult {
     int stored = 0;
-    int skipped = 0;        // impossible times, duplicates, no end
+    int skipped = 0;        // impossible times, duplicates
     bool complete = false;  // the whole guide was read
     QString problem;        // a short text for the user; empty when complete
 };

@@ -15,6 +15,8 @@ struct Programme {
     qint64 stop = 0;
     QString title;
     QString description;
+    // The guide gave no end and none followed: `stop` is a guess.
+    bool endUnknown = false;
     bool operator==(const Programme&) const = default;
 };
 
@@ -32,7 +34,7 @@ struct NowNext {
 // database, a newer schema) is removed and started afresh.
 class GuideStore {
   public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // Rows written per transaction during an import.
     static constexpr int kBatchRows = 4000;
 

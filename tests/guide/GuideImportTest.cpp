@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -103,7 +105,9 @@ QStringList storedRows(GuideStore& store) {
     QStringList rows;
     for (const QString& key : {kById, kByName})
         for (const Programme& p : store.programmes(key, 0, utc(0, 0) + 7 * 86400))
-            rows << QStringLiteral("%1 %2-%3 %4").arg(key, at(p.start), at(p.stop), p.title);
+            rows << QStringLiteral("%1 %2-%3 %4%5")
+                        .arg(key, at(p.start), at(p.stop), p.title,
+                             p.endUnknown ? QStringLiteral(" (end unknown)") : QString());
     return rows;
 }
 
@@ -141,9 +145,10 @@ const ImportCase kCases[] = {
      kMaxGuideBytes,
      0,
      {"id:cctv1.cn 12:00-13:00 新闻联播", "name:湖南卫视hd 12:00-13:00 Evening"}},
-    {"missing stop ends at the next start, the last one has no end",
+    // The user's day ends at 16:00 UTC (UTC+8): D ends with it, X six hours on.
+    {"missing stop ends at the next start, the last one with its day or after six hours",
      programme("cctv1.cn", "20261213120000 +0000", nullptr, "A") +
-         programme("hn", "20261213120000 +0000", nullptr, "X") +
+         programme("hn", "20261213020000 +0000", nullptr, "X") +
          programme("cctv1.cn", "20261213123000 +0000", nullptr, "B") +
          programme("cctv1.cn", "20261213130000 +0000", "20261213133000 +0000", "C") +
          programme("cctv1.cn", "20261213140000 +0000", nullptr, "D"),
@@ -151,8 +156,9 @@ const ImportCase kCases[] = {
      0,
      kMaxGuideBytes,
      0,
-     {"id:cctv1.cn 12:00-12:30 A", "id:cctv1.cn 12:30-13:00 B", "id:cctv1.cn 13:00-13:30 C"},
-     2},
+     {"id:cctv1.cn 12:00-12:30 A", "id:cctv1.cn 12:30-13:00 B", "id:cctv1.cn 13:00-13:30 C",
+      "id:cctv1.cn 14:00-16:00 D (end unknown)", "name:湖南卫视hd 02:00-08:00 X (end unknown)"},
+     0},
     {"impossible times, duplicates and unknown channels skipped",
      programme("cctv1.cn", "20261313120000 +0000", "20261313130000 +0000", "month 13") +
          programme("cctv1.cn", "20261213250000 +0000", "20261213260000 +0000", "hour 25") +
@@ -204,6 +210,7 @@ const ImportCase kCases[] = {
 class GuideImport : public ::testing::TestWithParam<ImportCase> {
   protected:
     QTemporaryDir dir;
+    std::vector<Channel> channels = kChannels;  // the user's lists
     QString db() const { return dir.filePath(QStringLiteral("guide.db")); }
 
     GuideImportResult importBytes(const QByteArray& bytes, double shift = 0,
@@ -212,12 +219,18 @@ class GuideImport : public ::testing::TestWithParam<ImportCase> {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
+        return importFile(file.fileName(), shift, maxBytes);
+    }
+
+    GuideImportResult importFile(const QString& path, double shift = 0,
+                                 qint64 maxBytes = kMaxGuideBytes) {
         GuideImportRequest request;
-        request.source = file.fileName();
-        request.channels = kChannels;
+        request.source = path;
+        request.channels = channels;
         request.shiftHours = shift;
         request.maxBytes = maxBytes;
         request.databasePath = db();
+        request.localZone = QTimeZone(8 * 3600);  // the user's day ends at 16:00 UTC
         QFuture<GuideImportResult> done = importGuideInBackground(request);
         done.waitForFinished();
         return done.result();
@@ -289,6 +302,35 @@ TEST_F(GuideImport, EarlierProgrammesOverlappingANewOneGiveWay) {
                            "id:cctv1.cn 12:30-14:00 Two", "id:cctv1.cn 14:00-15:00 Late"}));
 }
 
+// Guide ids match list tvg-ids whatever their case: the programmes are
+// stored under the id as the list wrote it and found by any spelling; a
+// list spelling it otherwise later replaces them rather than adding a copy.
+TEST_F(GuideImport, IdsMatchIgnoringCase) {
+    channels = {listed("CCTV-1", "CCTV1.CN"), listed("另一个", "Cctv1.Cn")};
+    QByteArray first = kTwoProgrammes;
+    first.replace("channel=\"cctv1.cn\"", "channel=\"cCtV1.cN\"");
+    const GuideImportResult r = importBytes(guide(first));
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(r.skipped, 0);
+    {
+        GuideStore store(db());
+        for (const char* key : {"id:CCTV1.CN", "id:cctv1.cn", "id:Cctv1.Cn"}) {
+            const auto found = store.programmes(QString::fromLatin1(key), utc(0, 0), utc(23, 0));
+            ASSERT_EQ(found.size(), 1u) << key;
+            EXPECT_EQ(found[0].title, QStringLiteral("新闻联播"));
+            EXPECT_EQ(store.nowNext(QString::fromLatin1(key), utc(12, 30)).now, found[0]) << key;
+        }
+    }
+    channels = {listed("CCTV-1", "cctv1.cn")};
+    QByteArray changed = kTwoProgrammes;
+    changed.replace("新闻联播", "晚间新闻");
+    ASSERT_EQ(importBytes(guide(changed)).stored, 1);
+    GuideStore store(db());
+    const auto found = store.programmes(QStringLiteral("id:CCTV1.cn"), utc(0, 0), utc(23, 0));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].title, QStringLiteral("晚间新闻"));
+}
+
 // Now and next at a clock the test sets: a programme ends at its stop
 // second, a gap has no current programme.
 TEST_F(GuideImport, NowAndNextAtBoundaries) {
@@ -338,6 +380,57 @@ TEST_F(GuideImport, OpeningDuringAnImportKeepsTheGuide) {
     ASSERT_TRUE(writer.finishImport(true));
     GuideStore after(db());
     EXPECT_EQ(after.programmes(kById, utc(0, 0), utc(23, 0)).size(), 2u);
+}
+
+// A guide file written before programmes could have an unknown end keeps
+// its programmes and gains the mark in place.
+TEST_F(GuideImport, AnEarlierFileIsUpgradedInPlace) {
+    const QString name = QStringLiteral("earlier-guide");
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        old.setDatabaseName(db());
+        ASSERT_TRUE(old.open());
+        QSqlQuery q(old);
+        for (const char* sql :
+             {"PRAGMA journal_mode=WAL",
+              "CREATE TABLE imports (id INTEGER PRIMARY KEY, source TEXT NOT NULL,"
+              " started INTEGER NOT NULL, complete INTEGER NOT NULL DEFAULT 0)",
+              "CREATE TABLE programmes (channel TEXT NOT NULL, start INTEGER NOT NULL,"
+              " stop INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL,"
+              " import INTEGER NOT NULL, PRIMARY KEY (channel, start))",
+              "INSERT INTO imports (id, source, started, complete) VALUES (1, 'old', 0, 1)",
+              "PRAGMA user_version=1"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("INSERT INTO programmes VALUES ('%1', %2, %3, '旧节目', '', 1)")
+                       .arg(kById)
+                       .arg(utc(12, 0))
+                       .arg(utc(13, 0))));
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    {
+        GuideStore store(db());
+        ASSERT_TRUE(store.isOpen());
+        EXPECT_EQ(storedRows(store), QStringList({"id:cctv1.cn 12:00-13:00 旧节目"}));
+        ASSERT_GT(store.beginImport(QStringLiteral("new")), 0);
+        Programme open{kById, utc(13, 0), utc(16, 0), QStringLiteral("新节目"), {}, true};
+        ASSERT_EQ(store.add(open), GuideStore::Added::Stored);
+        ASSERT_TRUE(store.finishImport(true));
+    }
+    GuideStore again(db());
+    EXPECT_EQ(storedRows(again), QStringList({"id:cctv1.cn 12:00-13:00 旧节目",
+                                              "id:cctv1.cn 13:00-16:00 新节目 (end unknown)"}));
+    {
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        check.setDatabaseName(db());
+        ASSERT_TRUE(check.open());
+        QSqlQuery q(check);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), GuideStore::kSchemaVersion);
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // A file that is not a guide database is started afresh.
