@@ -84,16 +84,41 @@ class ChannelMatch {
     QHash<QString, QStringList> known_;  // one entry per channel of the guide
 };
 
-// The text of the current element, its children's text skipped.
-QString elementText(QXmlStreamReader& xml) {
-    return xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+// What of a guide is kept at most: characters of a title or other text, of
+// a description, and titles or names of one programme or channel.
+constexpr qsizetype kMaxText = 1024;
+constexpr qsizetype kMaxDescription = 16 * 1024;
+constexpr int kMaxTitles = 16;
+
+// The text of the current element, its children's skipped, at most `limit`
+// characters: the reader hands the text over in pieces (each bounded beneath
+// it), and what goes past the limit is not kept.
+QString elementText(QXmlStreamReader& xml, qsizetype limit = kMaxText) {
+    QString text;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                if (text.size() < limit) text += xml.text().left(limit - text.size());
+                break;
+            case QXmlStreamReader::StartElement:
+                xml.skipCurrentElement();
+                break;
+            case QXmlStreamReader::EndElement:
+                if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+                return text.trimmed();
+            default:
+                break;
+        }
+    }
+    return {};
 }
 
 // Picks the text in the preferred language: Chinese first, then the first given.
-void keepText(QString& kept, bool& keptChinese, QXmlStreamReader& xml) {
+void keepText(QString& kept, bool& keptChinese, QXmlStreamReader& xml, qsizetype limit) {
     const QString lang = xml.attributes().value(QLatin1String("lang")).toString().toLower();
     const bool chinese = lang.startsWith(QLatin1String("zh"));
-    const QString text = elementText(xml);
+    const QString text = elementText(xml, limit);
     if (text.isEmpty()) return;
     if (kept.isEmpty() || (chinese && !keptChinese)) {
         kept = text;
@@ -113,7 +138,7 @@ class Import {
         const QString id = xml.attributes().value(QLatin1String("id")).toString();
         QStringList names;
         while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("display-name"))
+            if (xml.name() == QLatin1String("display-name") && names.size() < kMaxTitles)
                 names.append(elementText(xml));
             else
                 xml.skipCurrentElement();
@@ -134,11 +159,12 @@ class Import {
             stopText.isEmpty() ? std::optional<qint64>(0) : parseXmltvTime(stopText, shift_);
         Programme p;
         bool titleChinese = false, descChinese = false;
+        int titles = 0, descriptions = 0;
         while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("title"))
-                keepText(p.title, titleChinese, xml);
-            else if (xml.name() == QLatin1String("desc"))
-                keepText(p.description, descChinese, xml);
+            if (xml.name() == QLatin1String("title") && ++titles <= kMaxTitles)
+                keepText(p.title, titleChinese, xml, kMaxText);
+            else if (xml.name() == QLatin1String("desc") && ++descriptions <= kMaxTitles)
+                keepText(p.description, descChinese, xml, kMaxDescription);
             else
                 xml.skipCurrentElement();
         }
@@ -239,6 +265,17 @@ class Import {
     bool failed_ = false;
 };
 
+// Reads up to the first element; true when the document type declares
+// entities.
+bool declaresEntities(QXmlStreamReader& xml) {
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty()) return true;
+        if (token == QXmlStreamReader::StartElement) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& request,
@@ -246,9 +283,17 @@ GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& reque
     if (!store.isOpen() || store.beginImport(request.source) == 0)
         return {0, 0, false, QStringLiteral("节目指南无法保存。")};
     DecompressingDevice text(&device, request.maxBytes);
+    // No piece of text reaches the reader longer than the import keeps.
+    text.boundXmlText({int(kMaxText), int(kMaxDescription), 4096, 64 * 1024});
     QXmlStreamReader xml(&text);
     Import import(request, store);
-    if (xml.readNextStartElement() && xml.name() == QLatin1String("tv")) {
+    if (declaresEntities(xml)) {
+        // A guide needs no entities of its own; expanding them is how a
+        // small file becomes a huge text.
+        store.discardImport();
+        return {0, 0, false, QStringLiteral("节目指南含有实体声明，未导入。")};
+    }
+    if (xml.isStartElement() && xml.name() == QLatin1String("tv")) {
         while (!import.failed() && xml.readNextStartElement()) {
             if (request.cancel && request.cancel->load()) break;
             if (xml.name() == QLatin1String("programme"))

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <algorithm>
 
 #include "guide/GuideImport.h"
 #include "guide/GuideStore.h"
@@ -48,6 +49,52 @@ QByteArray xz(const QByteArray& in) {
               LZMA_OK);
     out.resize(qsizetype(written));
     return out;
+}
+
+// Writes `head`, `count` bytes of `fill` and `tail` as xz, a piece at a
+// time (the text is never held whole).
+void writeXz(const QString& path, const QByteArray& head, char fill, qint64 count,
+             const QByteArray& tail) {
+    lzma_stream s = LZMA_STREAM_INIT;
+    ASSERT_EQ(lzma_easy_encoder(&s, 0, LZMA_CHECK_CRC32), LZMA_OK);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray out(1 << 20, '\0');
+    const auto feed = [&](const QByteArray& in, lzma_action action) {
+        s.next_in = reinterpret_cast<const uint8_t*>(in.constData());
+        s.avail_in = size_t(in.size());
+        lzma_ret rc = LZMA_OK;
+        do {
+            s.next_out = reinterpret_cast<uint8_t*>(out.data());
+            s.avail_out = size_t(out.size());
+            rc = lzma_code(&s, action);
+            file.write(out.constData(), out.size() - qsizetype(s.avail_out));
+        } while (rc == LZMA_OK && (s.avail_in > 0 || (action == LZMA_FINISH)));
+        EXPECT_EQ(rc, action == LZMA_FINISH ? LZMA_STREAM_END : LZMA_OK);
+    };
+    feed(head, LZMA_RUN);
+    const QByteArray piece(1 << 20, fill);
+    for (qint64 left = count; left > 0; left -= piece.size())
+        feed(piece.left(qsizetype(std::min<qint64>(left, piece.size()))), LZMA_RUN);
+    feed(tail, LZMA_RUN);
+    feed({}, LZMA_FINISH);
+    lzma_end(&s);
+}
+
+// The process's peak resident size in bytes, made the current size first
+// when `reset` (a loose check that a step stays in bounded memory).
+qint64 peakResident(bool reset = false) {
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray key = reset ? "VmRSS:" : "VmHWM:";
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
 }
 
 // "HH:mm" of a UTC time on 2026-12-13, or the full date when another day.
@@ -431,6 +478,56 @@ TEST_F(GuideImport, AnEarlierFileIsUpgradedInPlace) {
         EXPECT_EQ(q.value(0).toInt(), GuideStore::kSchemaVersion);
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// A title of 200 MB (a few hundred kilobytes of xz) is cut where the guide
+// is read: the programme is kept with its title's start, the guide is read
+// on, and memory stays bounded.
+TEST_F(GuideImport, AHugeTitleIsCutBeforeItIsHeld) {
+    const QString path = dir.filePath(QStringLiteral("huge.xml.xz"));
+    QByteArray head = guide({});
+    head.chop(int(qstrlen("</tv>\n")));
+    head +=
+        "<programme channel=\"cctv1.cn\" start=\"20261213120000\" stop=\"20261213130000\">"
+        "<title>";
+    writeXz(path, head, 'a', 200LL * 1024 * 1024,
+            "</title><desc>短</desc></programme>\n" +
+                programme("cctv1.cn", "20261213130000", "20261213140000", "next") + "</tv>\n");
+    const qint64 before = peakResident(true);
+    ASSERT_GT(before, 0) << "/proc/self/status";
+    const GuideImportResult r = importFile(path);
+    const qint64 growth = peakResident() - before;
+    EXPECT_TRUE(r.complete) << r.problem.toStdString();
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_LT(growth, 100LL * 1024 * 1024);
+    GuideStore store(db());
+    const std::vector<Programme> kept = store.programmes(kById, utc(0, 0), utc(23, 0));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].title, QString(1024, u'a'));
+    EXPECT_EQ(kept[0].description, QStringLiteral("短"));
+    EXPECT_EQ(kept[1].title, QStringLiteral("next"));
+}
+
+// A guide declaring entities (a "billion laughs" text expanding a few lines
+// into gigabytes) is refused before any of it is expanded.
+TEST_F(GuideImport, EntitiesAreRefused) {
+    QByteArray entities = "<!ENTITY lol \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        QByteArray value;
+        for (int j = 0; j < 10; ++j)
+            value += "&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ';';
+        entities += "<!ENTITY lol" + QByteArray::number(i) + " \"" + value + "\">\n";
+    }
+    QByteArray bytes = guide(programme("cctv1.cn", "20261213120000", "20261213130000", "&lol9;"));
+    bytes.replace("<!DOCTYPE tv SYSTEM \"xmltv.dtd\">", "<!DOCTYPE tv [\n" + entities + "]>");
+    const qint64 before = peakResident(true);
+    const GuideImportResult r = importBytes(bytes);
+    EXPECT_LT(peakResident() - before, 100LL * 1024 * 1024);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_TRUE(r.problem.contains(QStringLiteral("实体"))) << r.problem.toStdString();
+    GuideStore store(db());
+    EXPECT_TRUE(store.programmes(kById, utc(0, 0), utc(23, 0)).empty());
 }
 
 // A file that is not a guide database is started afresh.
