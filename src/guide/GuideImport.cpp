@@ -32,56 +32,101 @@ QString guideKey(const Channel& channel) {
     return QStringLiteral("name:") + normalisedChannelName(name);
 }
 
+QString matchingChannelName(const QString& name) {
+    QString n = normalisedChannelName(name);
+    // Longer words first: "fhd" before "hd".
+    static const QString kQuality[] = {QStringLiteral("fhd"),  QStringLiteral("uhd"),
+                                       QStringLiteral("hd"),   QStringLiteral("4k"),
+                                       QStringLiteral("高清"), QStringLiteral("标清")};
+    for (bool again = true; again;) {
+        again = false;
+        for (const QString& word : kQuality)
+            if (n.size() > word.size() && n.endsWith(word)) {
+                n.chop(word.size());
+                again = true;
+            }
+    }
+    return n;
+}
+
 namespace {
 
-// Which stored keys a guide's channel feeds. Ids match ignoring case: the
-// programmes of channels whose ids differ only in case are stored once,
-// under the id as the first list wrote it, and found by any spelling.
+// Which stored keys a guide's channel feeds: the list channels with its id
+// (ignoring case), and those with one of its display names (normalised, the
+// picture-quality words left out) that have no id or an id no channel of
+// the guide has. The programmes of channels whose ids differ only in case
+// are stored once, under the id as the first list wrote it, and found by
+// any spelling.
 class ChannelMatch {
   public:
     explicit ChannelMatch(const std::vector<Channel>& channels) {
         for (const Channel& c : channels) {
             const QString key = guideKey(c);
-            if (!c.tvgId.trimmed().isEmpty()) {
-                const QString id = c.tvgId.trimmed().toCaseFolded();
-                if (!byId_.contains(id)) byId_.insert(id, key);
-            } else {
-                byName_.insert(normalisedChannelName(c.tvgName.isEmpty() ? c.name : c.tvgName),
-                               key);
+            const QString id = folded(c.tvgId);
+            if (!id.isEmpty() && !byId_.contains(id)) byId_.insert(id, key);
+            for (const QString& name : {c.tvgName, c.name}) {
+                const QString matching = matchingChannelName(name);
+                if (matching.isEmpty()) continue;
+                QList<Named>& named = byName_[matching];
+                if (std::none_of(named.cbegin(), named.cend(),
+                                 [&](const Named& n) { return n.key == key; }))
+                    named.append({key, id});
             }
         }
     }
 
-    // A <channel> element: its id and display names.
+    // A <channel> element: its id and display names. The guide's channels
+    // come before its programmes; their keys are found at the first
+    // programme, when every id of the guide is known.
     void learn(const QString& id, const QStringList& names) {
-        QStringList keys = keysForId(id);
-        for (const QString& name : names) {
-            const QString key = byName_.value(normalisedChannelName(name));
-            if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
-        }
-        known_.insert(id, keys);
+        guideIds_.insert(folded(id));
+        if (resolved_)
+            known_.insert(id, resolve(id, names));
+        else
+            described_.insert(id, names);
     }
 
     QStringList keys(const QString& id) {
+        if (!resolved_) {
+            resolved_ = true;
+            for (auto it = described_.cbegin(); it != described_.cend(); ++it)
+                known_.insert(it.key(), resolve(it.key(), it.value()));
+            described_.clear();
+        }
         auto it = known_.constFind(id);
         if (it != known_.constEnd()) return *it;
         // A programme of a channel the guide does not describe: its id alone.
-        QStringList keys = keysForId(id);
-        const QString key = byName_.value(normalisedChannelName(id));
-        if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
+        QStringList keys = resolve(id, {id});
         known_.insert(id, keys);
         return keys;
     }
 
   private:
-    QStringList keysForId(const QString& id) const {
-        const QString key = byId_.value(id.trimmed().toCaseFolded());
-        return key.isEmpty() ? QStringList{} : QStringList{key};
+    struct Named {
+        QString key;
+        QString id;  // the list channel's tvg-id, folded; empty when none
+    };
+
+    static QString folded(const QString& id) { return id.trimmed().toCaseFolded(); }
+
+    QStringList resolve(const QString& id, const QStringList& names) const {
+        QStringList keys;
+        const QString key = byId_.value(folded(id));
+        if (!key.isEmpty()) keys.append(key);
+        for (const QString& name : names)
+            for (const Named& named : byName_.value(matchingChannelName(name)))
+                if ((named.id.isEmpty() || !guideIds_.contains(named.id)) &&
+                    !keys.contains(named.key, Qt::CaseInsensitive))
+                    keys.append(named.key);
+        return keys;
     }
 
     QHash<QString, QString> byId_;
-    QHash<QString, QString> byName_;
-    QHash<QString, QStringList> known_;  // one entry per channel of the guide
+    QHash<QString, QList<Named>> byName_;
+    QSet<QString> guideIds_;
+    QHash<QString, QStringList> described_;  // channels read before any programme
+    QHash<QString, QStringList> known_;      // one entry per channel of the guide
+    bool resolved_ = false;
 };
 
 // What of a guide is kept at most: characters of a title or other text, of
@@ -143,6 +188,8 @@ class Import {
             else
                 xml.skipCurrentElement();
         }
+        for (const QString& name : std::as_const(names))
+            if (!name.isEmpty() && !store_.addChannelName(id, name)) failed_ = true;
         match_.learn(id, names);
     }
 

@@ -22,10 +22,13 @@ const char* const kSchema[] = {
     // Channel keys keep their case; lookups ignore it.
     "CREATE INDEX IF NOT EXISTS programmes_channel_nocase"
     " ON programmes (channel COLLATE NOCASE, start)",
+    "CREATE TABLE IF NOT EXISTS guide_channels ("
+    " source TEXT NOT NULL, channel TEXT NOT NULL, name TEXT NOT NULL,"
+    " PRIMARY KEY (source, channel, name))",
 };
 
-// A file of version 1 had no mark for a guessed end (nor the index above,
-// which the statements add).
+// A file of version 1 had no mark for a guessed end (nor the index and the
+// table of names above, which the statements add).
 const std::vector<SqliteFile::Upgrade> kUpgrades = {
     {2, "ALTER TABLE programmes ADD COLUMN end_unknown INTEGER NOT NULL DEFAULT 0"},
 };
@@ -75,6 +78,9 @@ qint64 GuideStore::beginImport(const QString& source) {
                 {source, QDateTime::currentSecsSinceEpoch()}))
         return importId_ = 0;
     importId_ = q.lastInsertId().toLongLong();
+    if (!runSql(q, QStringLiteral("DELETE FROM guide_channels WHERE source = ?"), {source}))
+        return importId_ = 0;
+    source_ = source;
     // No programme kept starts earlier than its longest before another it
     // overlaps: that bounds the search for overlaps to a few rows.
     if (!runSql(q, QStringLiteral("SELECT COALESCE(MAX(stop - start), 0) FROM programmes")) ||
@@ -84,7 +90,10 @@ qint64 GuideStore::beginImport(const QString& source) {
     // Prepared once for the whole import.
     overlapping_.emplace(db);
     inserting_.emplace(db);
+    naming_.emplace(db);
     const bool prepared =
+        naming_->prepare(QStringLiteral(
+            "INSERT OR IGNORE INTO guide_channels (source, channel, name) VALUES (?, ?, ?)")) &&
         overlapping_->prepare(
             QStringLiteral("DELETE FROM programmes WHERE channel = ? COLLATE NOCASE"
                            " AND start >= ? AND start < ? AND stop > ? AND import <> ?")) &&
@@ -117,8 +126,28 @@ GuideStore::Added GuideStore::add(const Programme& p) {
     if (!inserting_->exec()) return Added::Failed;
     if (inserting_->numRowsAffected() == 0) return Added::Duplicate;
     longest_ = std::max(longest_, p.stop - p.start);
-    if (++pending_ >= kBatchRows && !commitPending()) return Added::Failed;
-    return Added::Stored;
+    return written() ? Added::Stored : Added::Failed;
+}
+
+bool GuideStore::written() {
+    return ++pending_ < kBatchRows || commitPending();
+}
+
+bool GuideStore::addChannelName(const QString& channel, const QString& name) {
+    if (importId_ == 0 || !naming_) return false;
+    if (pending_ == 0 && !file_.database().transaction()) return false;
+    const QVariant row[] = {source_, channel, name};
+    for (int i = 0; i < int(std::size(row)); ++i) naming_->bindValue(i, row[i]);
+    return naming_->exec() && written();
+}
+
+std::vector<GuideChannelName> GuideStore::channelNames() const {
+    std::vector<GuideChannelName> out;
+    QSqlQuery q(file_.database());
+    if (runSql(q, QStringLiteral("SELECT DISTINCT channel, name FROM guide_channels"
+                                 " ORDER BY channel, name")))
+        while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
+    return out;
 }
 
 bool GuideStore::commitPending() {

@@ -378,6 +378,35 @@ TEST_F(GuideImport, IdsMatchIgnoringCase) {
     EXPECT_EQ(found[0].title, QStringLiteral("晚间新闻"));
 }
 
+// A list channel without a tvg-id, or with one no channel of the guide has,
+// matches a guide channel by any display name, normalised and without the
+// picture-quality words; one whose id the guide has matches by id only.
+TEST_F(GuideImport, ChannelsMatchByDisplayNameWhenNoIdMatches) {
+    Channel byTvgName = listed("湖南", "");
+    byTvgName.tvgName = QStringLiteral("湖南卫视 高清");
+    channels = {listed("ＣＣＴＶ１ FHD", "cctv1.missing"), listed("Other 4K", ""), byTvgName,
+                listed("Other", "cctv1.cn")};
+    const QByteArray body =
+        kTwoProgrammes + programme("other", "20261213120000", "20261213130000", "其他");
+    ASSERT_TRUE(importBytes(guide(body)).complete);
+    GuideStore store(db());
+    const auto titles = [&](const char* key) {
+        QStringList out;
+        for (const Programme& p : store.programmes(QString::fromUtf8(key), utc(0, 0), utc(23, 0)))
+            out << p.title;
+        return out;
+    };
+    EXPECT_EQ(titles("id:cctv1.missing"), QStringList{QStringLiteral("新闻联播")});
+    EXPECT_EQ(titles("name:other4k"), QStringList{QStringLiteral("其他")});
+    EXPECT_EQ(titles("name:湖南卫视高清"), QStringList{QStringLiteral("Evening")});
+    EXPECT_EQ(titles("id:cctv1.cn"), QStringList{QStringLiteral("新闻联播")});
+    // Every channel's names are kept, for choosing one by name.
+    const std::vector<GuideChannelName> names = store.channelNames();
+    EXPECT_EQ(names, (std::vector<GuideChannelName>{{"cctv1.cn", "CCTV1"},
+                                                    {"hn", QStringLiteral("湖南卫视HD")},
+                                                    {"other", "Other"}}));
+}
+
 // Now and next at a clock the test sets: a programme ends at its stop
 // second, a gap has no current programme.
 TEST_F(GuideImport, NowAndNextAtBoundaries) {
