@@ -3,6 +3,7 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvi {
@@ -48,7 +49,11 @@ DecompressingDevice::DecompressingDevice(QIODevice* source, qint64 limit)
 DecompressingDevice::~DecompressingDevice() = default;
 
 bool DecompressingDevice::atEnd() const {
-    return finished_ && QIODevice::atEnd();
+    return finished_ && passedPos_ >= passed_.size() && QIODevice::atEnd();
+}
+
+void DecompressingDevice::boundXmlText(XmlTextBounds::Limits limits) {
+    bounds_.emplace(limits);
 }
 
 bool DecompressingDevice::fill() {
@@ -60,6 +65,26 @@ bool DecompressingDevice::fill() {
 }
 
 qint64 DecompressingDevice::readData(char* data, qint64 maxSize) {
+    if (!bounds_) return readRaw(data, maxSize);
+    while (passedPos_ >= passed_.size()) {
+        if (markupRefused_) return -1;
+        passed_.clear();
+        passedPos_ = 0;
+        raw_.resize(kChunk);
+        const qint64 n = readRaw(raw_.data(), kChunk);
+        if (n <= 0) return n;
+        if (!bounds_->pass(raw_.constData(), n, passed_)) {
+            markupRefused_ = finished_ = true;
+            setErrorString(QStringLiteral("markup too long"));
+        }
+    }
+    const qint64 n = std::min<qint64>(maxSize, passed_.size() - passedPos_);
+    std::memcpy(data, passed_.constData() + passedPos_, size_t(n));
+    passedPos_ += n;
+    return n;
+}
+
+qint64 DecompressingDevice::readRaw(char* data, qint64 maxSize) {
     if (finished_ || maxSize <= 0) return finished_ && (damaged_ || limitExceeded_) ? -1 : 0;
     if (compression_ == Compression::None) {
         const qint64 n = source_->read(data, maxSize);

@@ -2,6 +2,9 @@
 #include <QIODevice>
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include "guide/XmlTextBounds.h"
 
 namespace quorvi {
 
@@ -16,6 +19,10 @@ enum class Compression { None, Gzip, Xz };
 // limitExceeded(); damaged compressed data ends with an error too. Reading
 // from the source that fails also ends the text (the reader then sees a cut
 // document).
+//
+// For an XML text, boundXmlText() cuts every run of text longer than its
+// bound here, beneath the XML reader (which holds a run whole); markup
+// beyond its bound ends the text with an error and markupRefused().
 class DecompressingDevice : public QIODevice {
   public:
     // The source must be open for reading and outlive this device.
@@ -23,6 +30,12 @@ class DecompressingDevice : public QIODevice {
     ~DecompressingDevice() override;
 
     static Compression detect(const QByteArray& head);
+
+    // Bounds what passes from now on (see XmlTextBounds).
+    void boundXmlText(XmlTextBounds::Limits limits);
+    bool markupRefused() const { return markupRefused_; }
+    // Whether a run of text was cut.
+    bool textCut() const { return bounds_ && bounds_->cut(); }
 
     Compression compression() const { return compression_; }
     bool limitExceeded() const { return limitExceeded_; }
@@ -39,6 +52,7 @@ class DecompressingDevice : public QIODevice {
   private:
     struct Codec;
     bool fill();
+    qint64 readRaw(char* data, qint64 maxSize);
 
     QIODevice* source_;
     qint64 limit_;
@@ -51,6 +65,11 @@ class DecompressingDevice : public QIODevice {
     bool limitExceeded_ = false;
     bool damaged_ = false;
     qint64 produced_ = 0;
+    std::optional<XmlTextBounds> bounds_;
+    QByteArray raw_;     // what the source gave, before the bounds
+    QByteArray passed_;  // what the bounds let through, not yet read
+    qsizetype passedPos_ = 0;
+    bool markupRefused_ = false;
 };
 
 }  // namespace quorvi

@@ -1,11 +1,13 @@
 #include "guide/GuideImport.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtConcurrent>
+#include <algorithm>
 #include <cmath>
 
 #include "guide/DecompressingDevice.h"
@@ -30,64 +32,138 @@ QString guideKey(const Channel& channel) {
     return QStringLiteral("name:") + normalisedChannelName(name);
 }
 
+QString matchingChannelName(const QString& name) {
+    QString n = normalisedChannelName(name);
+    // Longer words first: "fhd" before "hd".
+    static const QString kQuality[] = {QStringLiteral("fhd"),  QStringLiteral("uhd"),
+                                       QStringLiteral("hd"),   QStringLiteral("4k"),
+                                       QStringLiteral("高清"), QStringLiteral("标清")};
+    for (bool again = true; again;) {
+        again = false;
+        for (const QString& word : kQuality)
+            if (n.size() > word.size() && n.endsWith(word)) {
+                n.chop(word.size());
+                again = true;
+            }
+    }
+    return n;
+}
+
 namespace {
 
-// Which stored keys a guide's channel feeds.
+// Which stored keys a guide's channel feeds: the list channels with its id
+// (ignoring case), and those with one of its display names (normalised, the
+// picture-quality words left out) that have no id or an id no channel of
+// the guide has. The programmes of channels whose ids differ only in case
+// are stored once, under the id as the first list wrote it, and found by
+// any spelling.
 class ChannelMatch {
   public:
     explicit ChannelMatch(const std::vector<Channel>& channels) {
         for (const Channel& c : channels) {
             const QString key = guideKey(c);
-            if (!c.tvgId.trimmed().isEmpty())
-                byId_.insert(c.tvgId.trimmed(), key);
-            else
-                byName_.insert(normalisedChannelName(c.tvgName.isEmpty() ? c.name : c.tvgName),
-                               key);
+            const QString id = folded(c.tvgId);
+            if (!id.isEmpty() && !byId_.contains(id)) byId_.insert(id, key);
+            for (const QString& name : {c.tvgName, c.name}) {
+                const QString matching = matchingChannelName(name);
+                if (matching.isEmpty()) continue;
+                QList<Named>& named = byName_[matching];
+                if (std::none_of(named.cbegin(), named.cend(),
+                                 [&](const Named& n) { return n.key == key; }))
+                    named.append({key, id});
+            }
         }
     }
 
-    // A <channel> element: its id and display names.
+    // A <channel> element: its id and display names. The guide's channels
+    // come before its programmes; their keys are found at the first
+    // programme, when every id of the guide is known.
     void learn(const QString& id, const QStringList& names) {
-        QStringList keys = keysForId(id);
-        for (const QString& name : names) {
-            const QString key = byName_.value(normalisedChannelName(name));
-            if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
-        }
-        known_.insert(id, keys);
+        guideIds_.insert(folded(id));
+        if (resolved_)
+            known_.insert(id, resolve(id, names));
+        else
+            described_.insert(id, names);
     }
 
     QStringList keys(const QString& id) {
+        if (!resolved_) {
+            resolved_ = true;
+            for (auto it = described_.cbegin(); it != described_.cend(); ++it)
+                known_.insert(it.key(), resolve(it.key(), it.value()));
+            described_.clear();
+        }
         auto it = known_.constFind(id);
         if (it != known_.constEnd()) return *it;
         // A programme of a channel the guide does not describe: its id alone.
-        QStringList keys = keysForId(id);
-        const QString key = byName_.value(normalisedChannelName(id));
-        if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
+        QStringList keys = resolve(id, {id});
         known_.insert(id, keys);
         return keys;
     }
 
   private:
-    QStringList keysForId(const QString& id) const {
-        const QString key = byId_.value(id);
-        return key.isEmpty() ? QStringList{} : QStringList{key};
+    struct Named {
+        QString key;
+        QString id;  // the list channel's tvg-id, folded; empty when none
+    };
+
+    static QString folded(const QString& id) { return id.trimmed().toCaseFolded(); }
+
+    QStringList resolve(const QString& id, const QStringList& names) const {
+        QStringList keys;
+        const QString key = byId_.value(folded(id));
+        if (!key.isEmpty()) keys.append(key);
+        for (const QString& name : names)
+            for (const Named& named : byName_.value(matchingChannelName(name)))
+                if ((named.id.isEmpty() || !guideIds_.contains(named.id)) &&
+                    !keys.contains(named.key, Qt::CaseInsensitive))
+                    keys.append(named.key);
+        return keys;
     }
 
     QHash<QString, QString> byId_;
-    QHash<QString, QString> byName_;
-    QHash<QString, QStringList> known_;  // one entry per channel of the guide
+    QHash<QString, QList<Named>> byName_;
+    QSet<QString> guideIds_;
+    QHash<QString, QStringList> described_;  // channels read before any programme
+    QHash<QString, QStringList> known_;      // one entry per channel of the guide
+    bool resolved_ = false;
 };
 
-// The text of the current element, its children's text skipped.
-QString elementText(QXmlStreamReader& xml) {
-    return xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+// What of a guide is kept at most: characters of a title or other text, of
+// a description, and titles or names of one programme or channel.
+constexpr qsizetype kMaxText = 1024;
+constexpr qsizetype kMaxDescription = 16 * 1024;
+constexpr int kMaxTitles = 16;
+
+// The text of the current element, its children's skipped, at most `limit`
+// characters: the reader hands the text over in pieces (each bounded beneath
+// it), and what goes past the limit is not kept.
+QString elementText(QXmlStreamReader& xml, qsizetype limit = kMaxText) {
+    QString text;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                if (text.size() < limit) text += xml.text().left(limit - text.size());
+                break;
+            case QXmlStreamReader::StartElement:
+                xml.skipCurrentElement();
+                break;
+            case QXmlStreamReader::EndElement:
+                if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+                return text.trimmed();
+            default:
+                break;
+        }
+    }
+    return {};
 }
 
 // Picks the text in the preferred language: Chinese first, then the first given.
-void keepText(QString& kept, bool& keptChinese, QXmlStreamReader& xml) {
+void keepText(QString& kept, bool& keptChinese, QXmlStreamReader& xml, qsizetype limit) {
     const QString lang = xml.attributes().value(QLatin1String("lang")).toString().toLower();
     const bool chinese = lang.startsWith(QLatin1String("zh"));
-    const QString text = elementText(xml);
+    const QString text = elementText(xml, limit);
     if (text.isEmpty()) return;
     if (kept.isEmpty() || (chinese && !keptChinese)) {
         kept = text;
@@ -107,11 +183,13 @@ class Import {
         const QString id = xml.attributes().value(QLatin1String("id")).toString();
         QStringList names;
         while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("display-name"))
+            if (xml.name() == QLatin1String("display-name") && names.size() < kMaxTitles)
                 names.append(elementText(xml));
             else
                 xml.skipCurrentElement();
         }
+        for (const QString& name : std::as_const(names))
+            if (!name.isEmpty() && !store_.addChannelName(id, name)) failed_ = true;
         match_.learn(id, names);
     }
 
@@ -128,11 +206,12 @@ class Import {
             stopText.isEmpty() ? std::optional<qint64>(0) : parseXmltvTime(stopText, shift_);
         Programme p;
         bool titleChinese = false, descChinese = false;
+        int titles = 0, descriptions = 0;
         while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("title"))
-                keepText(p.title, titleChinese, xml);
-            else if (xml.name() == QLatin1String("desc"))
-                keepText(p.description, descChinese, xml);
+            if (xml.name() == QLatin1String("title") && ++titles <= kMaxTitles)
+                keepText(p.title, titleChinese, xml, kMaxText);
+            else if (xml.name() == QLatin1String("desc") && ++descriptions <= kMaxTitles)
+                keepText(p.description, descChinese, xml, kMaxDescription);
             else
                 xml.skipCurrentElement();
         }
@@ -147,25 +226,37 @@ class Import {
             p.channel = key;
             // A programme without its end ends when the channel's next begins.
             auto open = openEnded_.find(key);
-            if (open != openEnded_.end()) {
+            if (open != openEnded_.end() && p.start >= open->start) {
                 if (p.start > open->start) {
                     open->stop = p.start;
                     store(*open);
                 } else {
-                    ++result_.skipped;
+                    ++result_.skipped;  // two programmes starting at once
                 }
                 openEnded_.erase(open);
+                open = openEnded_.end();
             }
-            if (p.stop == 0)
-                openEnded_.insert(key, p);
-            else
+            if (p.stop != 0) {
                 store(p);
+            } else if (open != openEnded_.end()) {
+                // Given before the one waiting (a guide out of order): it
+                // ends where that one begins.
+                Programme earlier = p;
+                earlier.stop = open->start;
+                store(earlier);
+            } else {
+                openEnded_.insert(key, p);
+            }
         }
     }
 
     GuideImportResult finish(DecompressingDevice& text, QXmlStreamReader& xml) {
-        // The last programme of a channel without an end has nothing to end it.
-        result_.skipped += int(openEnded_.size());
+        // The last programme of a channel without an end has nothing to end
+        // it: it is kept with an end guessed.
+        if (!text.limitExceeded())
+            for (const Programme& p : std::as_const(openEnded_))
+                if (!failed_) store(closedAtTheLatest(p));
+        openEnded_.clear();
         if (text.limitExceeded()) {
             store_.discardImport();
             result_.stored = 0;
@@ -186,6 +277,18 @@ class Import {
     bool failed() const { return failed_; }
 
   private:
+    // A programme whose end no guide time gives: it ends with its day where
+    // the user is, or after kUnknownEndHours when that comes first.
+    Programme closedAtTheLatest(Programme p) const {
+        const QDate day = QDateTime::fromSecsSinceEpoch(p.start, request_.localZone).date();
+        const qint64 midnight =
+            QDateTime(day.addDays(1), QTime(0, 0), request_.localZone).toSecsSinceEpoch();
+        p.stop = std::min(midnight, p.start + kUnknownEndHours * 3600);
+        if (p.stop <= p.start) p.stop = p.start + kUnknownEndHours * 3600;
+        p.endUnknown = true;
+        return p;
+    }
+
     void store(const Programme& p) {
         switch (store_.add(p)) {
             case GuideStore::Added::Stored:
@@ -209,6 +312,17 @@ class Import {
     bool failed_ = false;
 };
 
+// Reads up to the first element; true when the document type declares
+// entities.
+bool declaresEntities(QXmlStreamReader& xml) {
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty()) return true;
+        if (token == QXmlStreamReader::StartElement) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& request,
@@ -216,9 +330,17 @@ GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& reque
     if (!store.isOpen() || store.beginImport(request.source) == 0)
         return {0, 0, false, QStringLiteral("节目指南无法保存。")};
     DecompressingDevice text(&device, request.maxBytes);
+    // No piece of text reaches the reader longer than the import keeps.
+    text.boundXmlText({int(kMaxText), int(kMaxDescription), 4096, 64 * 1024});
     QXmlStreamReader xml(&text);
     Import import(request, store);
-    if (xml.readNextStartElement() && xml.name() == QLatin1String("tv")) {
+    if (declaresEntities(xml)) {
+        // A guide needs no entities of its own; expanding them is how a
+        // small file becomes a huge text.
+        store.discardImport();
+        return {0, 0, false, QStringLiteral("节目指南含有实体声明，未导入。")};
+    }
+    if (xml.isStartElement() && xml.name() == QLatin1String("tv")) {
         while (!import.failed() && xml.readNextStartElement()) {
             if (request.cancel && request.cancel->load()) break;
             if (xml.name() == QLatin1String("programme"))

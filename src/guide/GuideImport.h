@@ -1,6 +1,7 @@
 #pragma once
 #include <QFuture>
 #include <QString>
+#include <QTimeZone>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -16,12 +17,20 @@ class GuideStore;
 // The largest text a compressed guide may give.
 inline constexpr qint64 kMaxGuideBytes = 8LL * 1024 * 1024 * 1024;
 
+// How long the last programme of a channel is taken to last when the
+// guide gives no end, at most (it also ends with its day).
+inline constexpr int kUnknownEndHours = 6;
+
 // The key a channel's programmes are stored under: its tvg-id, else its
 // normalised name.
 QString guideKey(const Channel& channel);
 // A name as guides and lists both write it: width and case folded, spaces
 // and punctuation dropped ("CCTV-1 综合" and "cctv1综合" match).
 QString normalisedChannelName(const QString& name);
+// A name as matched against a guide's display names: normalised, without
+// the picture-quality words at its end (HD, FHD, UHD, 4K, 高清, 标清):
+// "CCTV-1 HD", "ＣＣＴＶ１高清" and "cctv1" match.
+QString matchingChannelName(const QString& name);
 
 struct GuideImportRequest {
     // The guide: an http/https address (downloaded to `downloadFolder` first),
@@ -29,6 +38,9 @@ struct GuideImportRequest {
     QString source;
     std::vector<Channel> channels;  // the channels of the user's lists wanted
     double shiftHours = 0;          // tvg-shift plus the user's own, in hours
+    // Where the user is: the last programme of a channel without an end
+    // ends with its day there (or after kUnknownEndHours).
+    QTimeZone localZone = QTimeZone::systemTimeZone();
     qint64 maxBytes = kMaxGuideBytes;
     QString databasePath;    // empty: GuideStore::defaultPath()
     QString downloadFolder;  // empty: guideDownloadFolder()
@@ -37,7 +49,7 @@ struct GuideImportRequest {
 
 struct GuideImportResult {
     int stored = 0;
-    int skipped = 0;        // impossible times, duplicates, no end
+    int skipped = 0;        // impossible times, duplicates
     bool complete = false;  // the whole guide was read
     QString problem;        // a short text for the user; empty when complete
 };

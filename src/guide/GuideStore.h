@@ -15,7 +15,16 @@ struct Programme {
     qint64 stop = 0;
     QString title;
     QString description;
+    // The guide gave no end and none followed: `stop` is a guess.
+    bool endUnknown = false;
     bool operator==(const Programme&) const = default;
+};
+
+// A display name a guide gives one of its channels.
+struct GuideChannelName {
+    QString channel;  // the guide's channel id
+    QString name;
+    bool operator==(const GuideChannelName&) const = default;
 };
 
 struct NowNext {
@@ -32,7 +41,7 @@ struct NowNext {
 // database, a newer schema) is removed and started afresh.
 class GuideStore {
   public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // Rows written per transaction during an import.
     static constexpr int kBatchRows = 4000;
 
@@ -51,6 +60,10 @@ class GuideStore {
     qint64 beginImport(const QString& source);
     enum class Added { Stored, Duplicate, Failed };
     Added add(const Programme& programme);
+    // A display name of one of the guide's channels (all of them, wanted by
+    // a list or not: the user may choose one by name). The names an earlier
+    // import of the same guide gave are replaced.
+    bool addChannelName(const QString& channel, const QString& name);
     // Commits what is pending; `complete` records that the whole guide was read.
     bool finishImport(bool complete);
     // Removes everything the running import stored.
@@ -58,21 +71,26 @@ class GuideStore {
 
     // The programme running at `at` and the one after it.
     NowNext nowNext(const QString& channel, qint64 at) const;
+    // The display names of the guides' channels, by channel id and name.
+    std::vector<GuideChannelName> channelNames() const;
     // Programmes of a channel overlapping [from, to), by start time.
     std::vector<Programme> programmes(const QString& channel, qint64 from, qint64 to) const;
 
   private:
     bool commitPending();
+    bool written();  // one more row in the pending transaction
 
     QString path_;
     SqliteFile file_;
     bool open_ = false;
     qint64 importId_ = 0;
+    QString source_;
     int pending_ = 0;
     qint64 longest_ = 0;  // the longest programme in the file, in seconds
     // The import's statements; they go before the file's connection.
     std::optional<QSqlQuery> overlapping_;
     std::optional<QSqlQuery> inserting_;
+    std::optional<QSqlQuery> naming_;
 };
 
 }  // namespace quorvi

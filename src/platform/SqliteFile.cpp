@@ -51,7 +51,8 @@ QSqlDatabase SqliteFile::database() const {
     return QSqlDatabase::database(connection_, false);
 }
 
-SqliteFile::Opened SqliteFile::open(const QString& path, const Schema& schema) {
+SqliteFile::Opened SqliteFile::open(const QString& path, const Schema& schema,
+                                    const std::vector<Upgrade>& upgrades) {
     close();
     const bool inMemory = path == kInMemory;
     if (!inMemory && !QDir().mkpath(QFileInfo(path).absolutePath())) return Opened::Failed;
@@ -62,10 +63,11 @@ SqliteFile::Opened SqliteFile::open(const QString& path, const Schema& schema) {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(schema.busyTimeoutMs));
         if (!db.open()) return Opened::Failed;
     }
-    return prepare(schema, inMemory);
+    return prepare(schema, inMemory, upgrades);
 }
 
-SqliteFile::Opened SqliteFile::prepare(const Schema& schema, bool inMemory) {
+SqliteFile::Opened SqliteFile::prepare(const Schema& schema, bool inMemory,
+                                       const std::vector<Upgrade>& upgrades) {
     QSqlQuery q(database());
     // The first read of the file: a file that is no database fails here.
     if (!runSql(q, QStringLiteral("PRAGMA user_version")) || !q.next()) return failure(q);
@@ -98,6 +100,10 @@ SqliteFile::Opened SqliteFile::prepare(const Schema& schema, bool inMemory) {
     const int now = q.value(0).toInt();
     if (now > schema.version) return giveUp(Opened::Newer);
     if (now < schema.version) {
+        if (now > 0)
+            for (const Upgrade& upgrade : upgrades)
+                if (now < upgrade.version && !runSql(q, QString::fromLatin1(upgrade.statement)))
+                    return giveUp(failure(q));
         for (const char* statement : schema.statements)
             if (!runSql(q, QString::fromLatin1(statement))) return giveUp(failure(q));
         if (!runSql(q, QStringLiteral("PRAGMA user_version=%1").arg(schema.version)))

@@ -34,6 +34,14 @@ class SqliteFile {
         bool quickCheck = false;
     };
     enum class Opened { Ok, Damaged, Newer, Failed };
+    // A change an existing file older than `version` needs before the
+    // schema's statements run on it (a column added to a table an earlier
+    // version made), run in the same transaction. A new file gets its
+    // tables from the statements alone.
+    struct Upgrade {
+        int version;
+        const char* statement;
+    };
 
     // `name` starts the connection's name (e.g. "quorvi-guide").
     explicit SqliteFile(const QString& name);
@@ -43,7 +51,8 @@ class SqliteFile {
 
     // Opens `path` (":memory:" for a database of this run only), closing
     // what was open before.
-    Opened open(const QString& path, const Schema& schema);
+    Opened open(const QString& path, const Schema& schema,
+                const std::vector<Upgrade>& upgrades = {});
     void close();
     // The open connection (an invalid one when none is open).
     QSqlDatabase database() const;
@@ -57,7 +66,7 @@ class SqliteFile {
     static QString setAside(const QString& path, const QString& why);
 
   private:
-    Opened prepare(const Schema& schema, bool inMemory);
+    Opened prepare(const Schema& schema, bool inMemory, const std::vector<Upgrade>& upgrades);
 
     QString name_;
     QString connection_;

@@ -10,8 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <algorithm>
 
 #include "guide/GuideImport.h"
 #include "guide/GuideStore.h"
@@ -46,6 +49,52 @@ QByteArray xz(const QByteArray& in) {
               LZMA_OK);
     out.resize(qsizetype(written));
     return out;
+}
+
+// Writes `head`, `count` bytes of `fill` and `tail` as xz, a piece at a
+// time (the text is never held whole).
+void writeXz(const QString& path, const QByteArray& head, char fill, qint64 count,
+             const QByteArray& tail) {
+    lzma_stream s = LZMA_STREAM_INIT;
+    ASSERT_EQ(lzma_easy_encoder(&s, 0, LZMA_CHECK_CRC32), LZMA_OK);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray out(1 << 20, '\0');
+    const auto feed = [&](const QByteArray& in, lzma_action action) {
+        s.next_in = reinterpret_cast<const uint8_t*>(in.constData());
+        s.avail_in = size_t(in.size());
+        lzma_ret rc = LZMA_OK;
+        do {
+            s.next_out = reinterpret_cast<uint8_t*>(out.data());
+            s.avail_out = size_t(out.size());
+            rc = lzma_code(&s, action);
+            file.write(out.constData(), out.size() - qsizetype(s.avail_out));
+        } while (rc == LZMA_OK && (s.avail_in > 0 || (action == LZMA_FINISH)));
+        EXPECT_EQ(rc, action == LZMA_FINISH ? LZMA_STREAM_END : LZMA_OK);
+    };
+    feed(head, LZMA_RUN);
+    const QByteArray piece(1 << 20, fill);
+    for (qint64 left = count; left > 0; left -= piece.size())
+        feed(piece.left(qsizetype(std::min<qint64>(left, piece.size()))), LZMA_RUN);
+    feed(tail, LZMA_RUN);
+    feed({}, LZMA_FINISH);
+    lzma_end(&s);
+}
+
+// The process's peak resident size in bytes, made the current size first
+// when `reset` (a loose check that a step stays in bounded memory).
+qint64 peakResident(bool reset = false) {
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray key = reset ? "VmRSS:" : "VmHWM:";
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
 }
 
 // "HH:mm" of a UTC time on 2026-12-13, or the full date when another day.
@@ -103,7 +152,9 @@ QStringList storedRows(GuideStore& store) {
     QStringList rows;
     for (const QString& key : {kById, kByName})
         for (const Programme& p : store.programmes(key, 0, utc(0, 0) + 7 * 86400))
-            rows << QStringLiteral("%1 %2-%3 %4").arg(key, at(p.start), at(p.stop), p.title);
+            rows << QStringLiteral("%1 %2-%3 %4%5")
+                        .arg(key, at(p.start), at(p.stop), p.title,
+                             p.endUnknown ? QStringLiteral(" (end unknown)") : QString());
     return rows;
 }
 
@@ -141,9 +192,10 @@ const ImportCase kCases[] = {
      kMaxGuideBytes,
      0,
      {"id:cctv1.cn 12:00-13:00 新闻联播", "name:湖南卫视hd 12:00-13:00 Evening"}},
-    {"missing stop ends at the next start, the last one has no end",
+    // The user's day ends at 16:00 UTC (UTC+8): D ends with it, X six hours on.
+    {"missing stop ends at the next start, the last one with its day or after six hours",
      programme("cctv1.cn", "20261213120000 +0000", nullptr, "A") +
-         programme("hn", "20261213120000 +0000", nullptr, "X") +
+         programme("hn", "20261213020000 +0000", nullptr, "X") +
          programme("cctv1.cn", "20261213123000 +0000", nullptr, "B") +
          programme("cctv1.cn", "20261213130000 +0000", "20261213133000 +0000", "C") +
          programme("cctv1.cn", "20261213140000 +0000", nullptr, "D"),
@@ -151,8 +203,9 @@ const ImportCase kCases[] = {
      0,
      kMaxGuideBytes,
      0,
-     {"id:cctv1.cn 12:00-12:30 A", "id:cctv1.cn 12:30-13:00 B", "id:cctv1.cn 13:00-13:30 C"},
-     2},
+     {"id:cctv1.cn 12:00-12:30 A", "id:cctv1.cn 12:30-13:00 B", "id:cctv1.cn 13:00-13:30 C",
+      "id:cctv1.cn 14:00-16:00 D (end unknown)", "name:湖南卫视hd 02:00-08:00 X (end unknown)"},
+     0},
     {"impossible times, duplicates and unknown channels skipped",
      programme("cctv1.cn", "20261313120000 +0000", "20261313130000 +0000", "month 13") +
          programme("cctv1.cn", "20261213250000 +0000", "20261213260000 +0000", "hour 25") +
@@ -204,6 +257,7 @@ const ImportCase kCases[] = {
 class GuideImport : public ::testing::TestWithParam<ImportCase> {
   protected:
     QTemporaryDir dir;
+    std::vector<Channel> channels = kChannels;  // the user's lists
     QString db() const { return dir.filePath(QStringLiteral("guide.db")); }
 
     GuideImportResult importBytes(const QByteArray& bytes, double shift = 0,
@@ -212,12 +266,18 @@ class GuideImport : public ::testing::TestWithParam<ImportCase> {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
+        return importFile(file.fileName(), shift, maxBytes);
+    }
+
+    GuideImportResult importFile(const QString& path, double shift = 0,
+                                 qint64 maxBytes = kMaxGuideBytes) {
         GuideImportRequest request;
-        request.source = file.fileName();
-        request.channels = kChannels;
+        request.source = path;
+        request.channels = channels;
         request.shiftHours = shift;
         request.maxBytes = maxBytes;
         request.databasePath = db();
+        request.localZone = QTimeZone(8 * 3600);  // the user's day ends at 16:00 UTC
         QFuture<GuideImportResult> done = importGuideInBackground(request);
         done.waitForFinished();
         return done.result();
@@ -289,6 +349,64 @@ TEST_F(GuideImport, EarlierProgrammesOverlappingANewOneGiveWay) {
                            "id:cctv1.cn 12:30-14:00 Two", "id:cctv1.cn 14:00-15:00 Late"}));
 }
 
+// Guide ids match list tvg-ids whatever their case: the programmes are
+// stored under the id as the list wrote it and found by any spelling; a
+// list spelling it otherwise later replaces them rather than adding a copy.
+TEST_F(GuideImport, IdsMatchIgnoringCase) {
+    channels = {listed("CCTV-1", "CCTV1.CN"), listed("另一个", "Cctv1.Cn")};
+    QByteArray first = kTwoProgrammes;
+    first.replace("channel=\"cctv1.cn\"", "channel=\"cCtV1.cN\"");
+    const GuideImportResult r = importBytes(guide(first));
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(r.skipped, 0);
+    {
+        GuideStore store(db());
+        for (const char* key : {"id:CCTV1.CN", "id:cctv1.cn", "id:Cctv1.Cn"}) {
+            const auto found = store.programmes(QString::fromLatin1(key), utc(0, 0), utc(23, 0));
+            ASSERT_EQ(found.size(), 1u) << key;
+            EXPECT_EQ(found[0].title, QStringLiteral("新闻联播"));
+            EXPECT_EQ(store.nowNext(QString::fromLatin1(key), utc(12, 30)).now, found[0]) << key;
+        }
+    }
+    channels = {listed("CCTV-1", "cctv1.cn")};
+    QByteArray changed = kTwoProgrammes;
+    changed.replace("新闻联播", "晚间新闻");
+    ASSERT_EQ(importBytes(guide(changed)).stored, 1);
+    GuideStore store(db());
+    const auto found = store.programmes(QStringLiteral("id:CCTV1.cn"), utc(0, 0), utc(23, 0));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].title, QStringLiteral("晚间新闻"));
+}
+
+// A list channel without a tvg-id, or with one no channel of the guide has,
+// matches a guide channel by any display name, normalised and without the
+// picture-quality words; one whose id the guide has matches by id only.
+TEST_F(GuideImport, ChannelsMatchByDisplayNameWhenNoIdMatches) {
+    Channel byTvgName = listed("湖南", "");
+    byTvgName.tvgName = QStringLiteral("湖南卫视 高清");
+    channels = {listed("ＣＣＴＶ１ FHD", "cctv1.missing"), listed("Other 4K", ""), byTvgName,
+                listed("Other", "cctv1.cn")};
+    const QByteArray body =
+        kTwoProgrammes + programme("other", "20261213120000", "20261213130000", "其他");
+    ASSERT_TRUE(importBytes(guide(body)).complete);
+    GuideStore store(db());
+    const auto titles = [&](const char* key) {
+        QStringList out;
+        for (const Programme& p : store.programmes(QString::fromUtf8(key), utc(0, 0), utc(23, 0)))
+            out << p.title;
+        return out;
+    };
+    EXPECT_EQ(titles("id:cctv1.missing"), QStringList{QStringLiteral("新闻联播")});
+    EXPECT_EQ(titles("name:other4k"), QStringList{QStringLiteral("其他")});
+    EXPECT_EQ(titles("name:湖南卫视高清"), QStringList{QStringLiteral("Evening")});
+    EXPECT_EQ(titles("id:cctv1.cn"), QStringList{QStringLiteral("新闻联播")});
+    // Every channel's names are kept, for choosing one by name.
+    const std::vector<GuideChannelName> names = store.channelNames();
+    EXPECT_EQ(names, (std::vector<GuideChannelName>{{"cctv1.cn", "CCTV1"},
+                                                    {"hn", QStringLiteral("湖南卫视HD")},
+                                                    {"other", "Other"}}));
+}
+
 // Now and next at a clock the test sets: a programme ends at its stop
 // second, a gap has no current programme.
 TEST_F(GuideImport, NowAndNextAtBoundaries) {
@@ -338,6 +456,107 @@ TEST_F(GuideImport, OpeningDuringAnImportKeepsTheGuide) {
     ASSERT_TRUE(writer.finishImport(true));
     GuideStore after(db());
     EXPECT_EQ(after.programmes(kById, utc(0, 0), utc(23, 0)).size(), 2u);
+}
+
+// A guide file written before programmes could have an unknown end keeps
+// its programmes and gains the mark in place.
+TEST_F(GuideImport, AnEarlierFileIsUpgradedInPlace) {
+    const QString name = QStringLiteral("earlier-guide");
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        old.setDatabaseName(db());
+        ASSERT_TRUE(old.open());
+        QSqlQuery q(old);
+        for (const char* sql :
+             {"PRAGMA journal_mode=WAL",
+              "CREATE TABLE imports (id INTEGER PRIMARY KEY, source TEXT NOT NULL,"
+              " started INTEGER NOT NULL, complete INTEGER NOT NULL DEFAULT 0)",
+              "CREATE TABLE programmes (channel TEXT NOT NULL, start INTEGER NOT NULL,"
+              " stop INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL,"
+              " import INTEGER NOT NULL, PRIMARY KEY (channel, start))",
+              "INSERT INTO imports (id, source, started, complete) VALUES (1, 'old', 0, 1)",
+              "PRAGMA user_version=1"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("INSERT INTO programmes VALUES ('%1', %2, %3, '旧节目', '', 1)")
+                       .arg(kById)
+                       .arg(utc(12, 0))
+                       .arg(utc(13, 0))));
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    {
+        GuideStore store(db());
+        ASSERT_TRUE(store.isOpen());
+        EXPECT_EQ(storedRows(store), QStringList({"id:cctv1.cn 12:00-13:00 旧节目"}));
+        ASSERT_GT(store.beginImport(QStringLiteral("new")), 0);
+        Programme open{kById, utc(13, 0), utc(16, 0), QStringLiteral("新节目"), {}, true};
+        ASSERT_EQ(store.add(open), GuideStore::Added::Stored);
+        ASSERT_TRUE(store.finishImport(true));
+    }
+    GuideStore again(db());
+    EXPECT_EQ(storedRows(again), QStringList({"id:cctv1.cn 12:00-13:00 旧节目",
+                                              "id:cctv1.cn 13:00-16:00 新节目 (end unknown)"}));
+    {
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        check.setDatabaseName(db());
+        ASSERT_TRUE(check.open());
+        QSqlQuery q(check);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), GuideStore::kSchemaVersion);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A title of 200 MB (a few hundred kilobytes of xz) is cut where the guide
+// is read: the programme is kept with its title's start, the guide is read
+// on, and memory stays bounded.
+TEST_F(GuideImport, AHugeTitleIsCutBeforeItIsHeld) {
+    const QString path = dir.filePath(QStringLiteral("huge.xml.xz"));
+    QByteArray head = guide({});
+    head.chop(int(qstrlen("</tv>\n")));
+    head +=
+        "<programme channel=\"cctv1.cn\" start=\"20261213120000\" stop=\"20261213130000\">"
+        "<title>";
+    writeXz(path, head, 'a', 200LL * 1024 * 1024,
+            "</title><desc>短</desc></programme>\n" +
+                programme("cctv1.cn", "20261213130000", "20261213140000", "next") + "</tv>\n");
+    const qint64 before = peakResident(true);
+    ASSERT_GT(before, 0) << "/proc/self/status";
+    const GuideImportResult r = importFile(path);
+    const qint64 growth = peakResident() - before;
+    EXPECT_TRUE(r.complete) << r.problem.toStdString();
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_LT(growth, 100LL * 1024 * 1024);
+    GuideStore store(db());
+    const std::vector<Programme> kept = store.programmes(kById, utc(0, 0), utc(23, 0));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].title, QString(1024, u'a'));
+    EXPECT_EQ(kept[0].description, QStringLiteral("短"));
+    EXPECT_EQ(kept[1].title, QStringLiteral("next"));
+}
+
+// A guide declaring entities (a "billion laughs" text expanding a few lines
+// into gigabytes) is refused before any of it is expanded.
+TEST_F(GuideImport, EntitiesAreRefused) {
+    QByteArray entities = "<!ENTITY lol \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        QByteArray value;
+        for (int j = 0; j < 10; ++j)
+            value += "&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ';';
+        entities += "<!ENTITY lol" + QByteArray::number(i) + " \"" + value + "\">\n";
+    }
+    QByteArray bytes = guide(programme("cctv1.cn", "20261213120000", "20261213130000", "&lol9;"));
+    bytes.replace("<!DOCTYPE tv SYSTEM \"xmltv.dtd\">", "<!DOCTYPE tv [\n" + entities + "]>");
+    const qint64 before = peakResident(true);
+    const GuideImportResult r = importBytes(bytes);
+    EXPECT_LT(peakResident() - before, 100LL * 1024 * 1024);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_TRUE(r.problem.contains(QStringLiteral("实体"))) << r.problem.toStdString();
+    GuideStore store(db());
+    EXPECT_TRUE(store.programmes(kById, utc(0, 0), utc(23, 0)).empty());
 }
 
 // A file that is not a guide database is started afresh.
