@@ -295,7 +295,8 @@ TEST(WebViewFaults, TheSandboxGoesOffOnlyWhenAsked) {
         QStringList args;
         QByteArray variable, flags;
         bool root;
-        SandboxChoice expected;  // {off, refused}
+        SandboxChoice expected;   // {off, refused}
+        QByteArray qtVariable{};  // QTWEBENGINE_DISABLE_SANDBOX
     } cases[] = {
         {"user, nothing asked", plain, {}, {}, false, {false, false}},
         {"user, option", option, {}, {}, false, {true, false}},
@@ -312,10 +313,15 @@ TEST(WebViewFaults, TheSandboxGoesOffOnlyWhenAsked) {
          true,
          {false, true}},
         {"user, Chromium flags", plain, {}, "--no-sandbox", false, {true, false}},
+        // Qt's own switch turns the sandbox off whatever the program does:
+        // it counts as asking.
+        {"root, QTWEBENGINE_DISABLE_SANDBOX=1", plain, {}, {}, true, {true, false}, "1"},
+        {"user, QTWEBENGINE_DISABLE_SANDBOX=1", plain, {}, {}, false, {true, false}, "1"},
+        {"root, QTWEBENGINE_DISABLE_SANDBOX=0", plain, {}, {}, true, {false, true}, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SandboxChoice got = chooseSandbox(c.args, c.variable, c.flags, c.root);
+        const SandboxChoice got = chooseSandbox(c.args, c.variable, c.flags, c.root, c.qtVariable);
         EXPECT_EQ(got.off, c.expected.off);
         EXPECT_EQ(got.refused, c.expected.refused);
     }
@@ -333,6 +339,7 @@ TEST(WebViewFaults, StartedAsRootWithoutAskingTheProgramEndsAndSaysWhy) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QUORVI_NO_SANDBOX"));
     env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QTemporaryDir config;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -350,6 +357,7 @@ TEST(WebViewFaults, StartedAsRootWithoutAskingTheProgramEndsAndSaysWhy) {
     EXPECT_EQ(err, QString::fromLatin1(kSandboxRefusal));
     EXPECT_TRUE(err.contains(QStringLiteral("--no-sandbox")) &&
                 err.contains(QStringLiteral("QUORVI_NO_SANDBOX=1")) &&
+                err.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")) &&
                 err.contains(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")));
 }
 
