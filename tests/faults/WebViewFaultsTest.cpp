@@ -219,7 +219,9 @@ TEST(WebViewFaults, TheVideoSitesScriptsExtractNothingAndAClickPlaysOne) {
 TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray page = wholePageLink("quorvitest://run/this");
+    // The page notes the click in its title before the browser follows the link.
+    const QByteArray page =
+        wholePageLink("quorvitest://run/this", "onclick=\"document.title='clicked'\"");
     for (const char* name : {"guanggao2.asp", "tongji.html", "v/index.html", "catalogue.html"})
         writeFile(dir.filePath(QString::fromLatin1(name)), page);
     DemoSite site(dir.path());
@@ -229,8 +231,12 @@ TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
     auto clickIn = [&](QWebEngineView* view, const char* what) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(loaded(view->page()));
+        ASSERT_NE(view->page()->title(), QStringLiteral("clicked"));
         userClick(view);
-        // The click reached the page: the link was followed as far as the browser goes.
+        // The click reached the page, and the link was followed as far as the browser goes.
+        ASSERT_TRUE(
+            waitUntil([&] { return view->page()->title() == QStringLiteral("clicked"); }, 10000))
+            << "the click never reached the page";
         waitUntil([&] { return !outside.opened.isEmpty(); }, 1500);
         EXPECT_EQ(outside.opened, QStringList()) << what;
         outside.opened.clear();
