@@ -149,14 +149,16 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::listen() {
     if (path_.isEmpty()) return false;
-    if (server_.listen(path_)) return true;
-    if (server_.serverError() != QAbstractSocket::AddressInUseError) return false;
-    // The socket is removed only when nobody listens on it: a program that
-    // did not answer the hand-over may still be running.
+    // Qt binds a socket with access options beside the path and moves it
+    // over whatever is there, so a program still listening is asked first:
+    // one that did not answer the hand-over may still be running, and keeps
+    // its socket. Only one nobody listens on is replaced.
     if (const int fd = connectTo(path_); fd >= 0 || !nobodyListens(errno)) {
         if (fd >= 0) ::close(fd);
         return false;
     }
+    if (server_.listen(path_)) return true;
+    if (server_.serverError() != QAbstractSocket::AddressInUseError) return false;
     QLocalServer::removeServer(path_);
     return server_.listen(path_);
 }
