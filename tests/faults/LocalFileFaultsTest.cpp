@@ -84,8 +84,8 @@ TEST(LocalFileFaults, AListFromTheNetworkNamesNoLocalGuideOrLogo) {
     QTemporaryDir root;
     QFile body(root.filePath(QStringLiteral("list.m3u")));
     ASSERT_TRUE(body.open(QIODevice::WriteOnly));
-    body.write("#EXTM3U url-tvg=\"" + QUrl::fromLocalFile(fifo.path).toEncoded() + "," +
-               QFile::encodeName(fifo.path) +
+    // (A bare path there is resolved against the list's own address.)
+    body.write("#EXTM3U url-tvg=\"" + QUrl::fromLocalFile(fifo.path).toEncoded() +
                "\"\n#EXTINF:-1 tvg-id=\"a\" tvg-logo=\"file:///etc/hostname\",A\n"
                "http://127.0.0.1:9/a.ts\n");
     body.close();
@@ -107,10 +107,12 @@ TEST(LocalFileFaults, AListFromTheNetworkNamesNoLocalGuideOrLogo) {
     });
     ASSERT_TRUE(waitUntil([&] { return added; }, 10000));
     ASSERT_TRUE(waitUntil([&] { return !refresher.busy(); }, 10000));
-    ASSERT_EQ(problems.count(), 1);
-    EXPECT_TRUE(problems[0][0].toString().startsWith(
-        QStringLiteral("网络上的频道列表不能使用本地节目指南")))
-        << problems[0][0].toString().toStdString();
+    // Said at each load of the list.
+    ASSERT_FALSE(problems.isEmpty());
+    for (const QList<QVariant>& said : problems)
+        EXPECT_TRUE(
+            said[0].toString().startsWith(QStringLiteral("网络上的频道列表不能使用本地节目指南")))
+            << said[0].toString().toStdString();
     // Nobody opened the FIFO for reading: a writer finds no reader.
     const int writer = ::open(QFile::encodeName(fifo.path).constData(), O_WRONLY | O_NONBLOCK);
     EXPECT_LT(writer, 0);
