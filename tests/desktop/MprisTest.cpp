@@ -248,21 +248,18 @@ TEST_F(MprisTest, ExtremePositionsStayWithinTheProgramme) {
     constexpr qlonglong kMin = std::numeric_limits<qlonglong>::min();
     constexpr qlonglong kMax = std::numeric_limits<qlonglong>::max();
 
-    client->player("Seek", {kMax});
-    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() == 1; }));
-    EXPECT_EQ(client->seeks.last(), length);
-    client->player("Seek", {kMin});
-    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() == 2; }));
-    EXPECT_EQ(client->seeks.last(), 0);
     // Out of the programme or for another track: refused. The position set
-    // after them is the next one told.
+    // after them is the first one told.
     for (const qlonglong at : {kMin, kMax, qlonglong(-1), length + 1})
         client->player("SetPosition", {QVariant::fromValue(track), at});
     client->player("SetPosition", {QVariant::fromValue(QDBusObjectPath("/org/quorvi/track/0")),
                                    qlonglong(5'000'000)});
     client->player("SetPosition", {QVariant::fromValue(track), qlonglong(3'000'000)});
-    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() == 1; }));
     EXPECT_EQ(client->seeks.last(), 3'000'000);
+    client->player("Seek", {kMin});
+    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() == 2; }));
+    EXPECT_EQ(client->seeks.last(), 0);
 
     // The next programme starts: its length is not known yet while the state
     // last told still says it can seek.
@@ -270,14 +267,31 @@ TEST_F(MprisTest, ExtremePositionsStayWithinTheProgramme) {
     QList<qint64> told;
     QObject::connect(&remote, &PlaybackRemote::seeked, [&told](qint64 us) { told << us; });
     remote.next();
+    const bool lengthUnknown = state->flvPlayer.GetTotalSeconds() == 0;
     remote.seek(kMax);
     remote.seek(kMin);
     remote.setPosition(track.path(), kMax);
-    settle(500);
+    if (lengthUnknown) {
+        EXPECT_EQ(told, QList<qint64>());  // nowhere to seek to yet
+    }
     for (const qint64 us : told) {
         EXPECT_GE(us, 0);
         EXPECT_LE(us, std::max<qint64>(length, state->flvPlayer.GetTotalSeconds() * 1000000LL));
     }
+
+    // Seeking past the end goes to the end (which ends the programme).
+    ASSERT_TRUE(waitUntil([&] { return title() == QStringLiteral("体育高清"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return client->prop("CanSeek").toBool() &&
+                   client->metadata().value("mpris:length").toLongLong() > 0;
+        },
+        30000));
+    const qlonglong next = client->metadata().value("mpris:length").toLongLong();
+    const qsizetype before = client->seeks.size();
+    client->player("Seek", {kMax});
+    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() > before; }));
+    EXPECT_EQ(client->seeks.last(), next);
 }
 
 // A stream keeps the screen on while its picture plays, not while paused or
