@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <cstdio>
 #include <memory>
 
 #include "app/DesktopWiring.h"
@@ -24,7 +25,19 @@ int main(int argc, char* argv[]) {
     // A program already running takes this start's arguments; this start ends.
     const QStringList arguments = quorvi::SingleInstance::arguments(argc, argv);
     const QString socket = quorvi::SingleInstance::socketPath();
-    if (quorvi::SingleInstance::handOver(socket, arguments)) return 0;
+    switch (quorvi::SingleInstance::handOver(socket, arguments)) {
+        case quorvi::SingleInstance::HandOver::Taken:
+            return 0;
+        case quorvi::SingleInstance::HandOver::NoAnswer:
+            // Its socket stays: starting beside it would make a second program.
+            std::fputs(
+                "quorvi: a running QUORVI does not answer; not starting a second one.\n"
+                "End the running program, then start QUORVI again.\n",
+                stderr);
+            return 1;
+        case quorvi::SingleInstance::HandOver::NobodyListens:
+            break;
+    }
 
     // Started as root without the sandbox switched off explicitly: ends here.
     if (!quorvi::prepareWebEngineEnvironment(argc, argv)) return 1;

@@ -14,6 +14,7 @@
 #include "guide/GuideDownload.h"
 #include "guide/GuideStore.h"
 #include "guide/XmltvTime.h"
+#include "platform/RegularFile.h"
 
 namespace quorvi {
 
@@ -374,8 +375,11 @@ QFuture<GuideImportResult> importGuideInBackground(GuideImportRequest request) {
                                                  : request.source;
         GuideImportResult result;
         {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
+            QFile file;
+            const FileOpen opened = openRegularFile(file, path);
+            if (opened == FileOpen::NotRegular) {
+                result.problem = QStringLiteral("节目指南不是普通文件，未读取。");
+            } else if (opened != FileOpen::Opened) {
                 result.problem = QStringLiteral("无法打开节目指南。");
             } else {
                 // The connection belongs to this thread and ends with it.

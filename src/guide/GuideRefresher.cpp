@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "sources/ChannelLists.h"
+#include "sources/PlaylistFetch.h"
 
 namespace quorvi {
 
@@ -37,7 +38,19 @@ void GuideRefresher::listLoaded(const QString& address) {
     const ChannelListInfo& info = lists_.lists()[index];
     Job job;
     job.list = address;
-    job.sources = playlist->guideAddresses;
+    // A list from the network names only network guides: a local path there
+    // is not the user's, and is refused without being looked at.
+    QString refused;
+    for (const QString& guide : playlist->guideAddresses) {
+        if (isNetworkAddress(address) && !isNetworkAddress(guide))
+            refused = guide;
+        else
+            job.sources.append(guide);
+    }
+    if (!refused.isEmpty()) {
+        lastStatus_ = QStringLiteral("网络上的频道列表不能使用本地节目指南：%1").arg(refused);
+        emit problem(lastStatus_);
+    }
     for (const QString& own : info.guideAddresses)
         if (!job.sources.contains(own)) job.sources.append(own);  // read last: they win
     job.shiftHours = playlist->guideShiftHours + info.guideOffsetHours;

@@ -1,11 +1,11 @@
 #include "library/StripNotice.h"
 
-#include <QLabel>
+#include "platform/ui/PlainText.h"
 
 namespace quorvi {
 
 StripNotice::StripNotice(QWidget* strip, QObject* parent) : QObject(parent) {
-    label_ = new QLabel(strip);
+    label_ = new PlainLabel(strip);
     label_->setObjectName(QStringLiteral("提示标签"));
     // Under the status label, where nothing else of the strip lies.
     label_->setGeometry(274, 42, 300, 15);

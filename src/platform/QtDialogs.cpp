@@ -12,6 +12,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/QuitOnSignal.h"
+#include "platform/ui/PlainText.h"
 
 namespace quorvi {
 
@@ -97,7 +98,7 @@ std::optional<QString> QtDialogs::inputOrFile(QWidget* parent, const InputBoxReq
     QDialog box(parent);
     box.setWindowTitle(r.title);
     auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(new QLabel(r.prompt, &box));
+    layout->addWidget(new PlainLabel(r.prompt, &box));
     auto* row = new QHBoxLayout;
     auto* field = new QLineEdit(r.initialText, &box);
     field->setMinimumWidth(320);

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <limits>
 
+#include "platform/SettingsValues.h"
+
 namespace quorvi {
 
 QString Settings::siteHost() const {
@@ -20,29 +22,14 @@ QString Settings::settingsFile() {
 }
 
 namespace {
-void readText(QSettings& s, const char* key, QString& value) {
-    if (s.contains(QLatin1String(key))) value = s.value(QLatin1String(key)).toString();
-}
-// A whole number within [least, most]; anything else keeps the default and
-// says so.
-void readInt(QSettings& s, const char* key, int& value, int least, int most) {
-    if (!s.contains(QLatin1String(key))) return;
-    const QString text = s.value(QLatin1String(key)).toString().trimmed();
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (ok && v >= least && v <= most) {
-        value = v;
-        return;
-    }
-    qWarning("settings: %s = \"%s\" is not a number from %d to %d; the default %d is used", key,
-             qUtf8Printable(text.left(64)), least, most, value);
-}
+using settings::readNumber;
+using settings::readText;
 void readPort(QSettings& s, const char* key, int& value) {
-    readInt(s, key, value, 1, 65535);
+    readNumber(s, key, value, 1, 65535);
 }
 // Time-outs in milliseconds: more than zero.
 void readTimeout(QSettings& s, const char* key, int& value) {
-    readInt(s, key, value, 1, std::numeric_limits<int>::max());
+    readNumber(s, key, value, 1, std::numeric_limits<int>::max());
 }
 }  // namespace
 

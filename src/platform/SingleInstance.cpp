@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -74,17 +75,51 @@ QStringList SingleInstance::arguments(int argc, char** argv) {
     return out;
 }
 
-bool SingleInstance::handOver(const QString& path, const QStringList& arguments) {
-    if (path.isEmpty()) return false;
+namespace {
+
+// A socket connected to `path`, or -1 with errno set.
+int connectTo(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (static_cast<size_t>(p.size()) >= sizeof address.sun_path) return false;
+    if (p.isEmpty() || static_cast<size_t>(p.size()) >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     std::memcpy(address.sun_path, p.constData(), static_cast<size_t>(p.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    // Without waiting: a listener whose queue is full fails at once (EAGAIN).
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    int rc;
+    do {
+        rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// Whether a connection attempt failed because nobody listens there (no
+// socket, or one its program left behind).
+bool nobodyListens(int error) {
+    return error == ECONNREFUSED || error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+}
+
+}  // namespace
+
+SingleInstance::HandOver SingleInstance::handOver(const QString& path,
+                                                  const QStringList& arguments) {
+    if (path.isEmpty()) return HandOver::NobodyListens;
+    const int fd = connectTo(path);
+    // A full queue or a socket this user may not use: somebody is there.
+    if (fd < 0) return nobodyListens(errno) ? HandOver::NobodyListens : HandOver::NoAnswer;
     bool taken = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    {
         QByteArray message;
         for (const QString& a : arguments) message += a.toUtf8() + '\0';
         // Four bytes of length (big-endian), then the arguments.
@@ -99,7 +134,7 @@ bool SingleInstance::handOver(const QString& path, const QStringList& arguments)
         }
     }
     ::close(fd);
-    return taken;
+    return taken ? HandOver::Taken : HandOver::NoAnswer;
 }
 
 SingleInstance::SingleInstance(const QString& path, QObject* parent)
@@ -114,9 +149,16 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::listen() {
     if (path_.isEmpty()) return false;
+    // Qt binds a socket with access options beside the path and moves it
+    // over whatever is there, so a program still listening is asked first:
+    // one that did not answer the hand-over may still be running, and keeps
+    // its socket. Only one nobody listens on is replaced.
+    if (const int fd = connectTo(path_); fd >= 0 || !nobodyListens(errno)) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     if (server_.listen(path_)) return true;
     if (server_.serverError() != QAbstractSocket::AddressInUseError) return false;
-    // Nobody answered the hand-over, so the socket is a dead program's.
     QLocalServer::removeServer(path_);
     return server_.listen(path_);
 }

@@ -15,10 +15,15 @@ class SingleInstance : public QObject {
     // under the temporary folder when there is no runtime folder.
     static QString socketPath();
 
-    // Hands `arguments` to a program listening at `path`; true when it took
-    // them (this start should then end). Needs no QCoreApplication: it is
-    // the first thing the program does. Waits at most about two seconds.
-    static bool handOver(const QString& path, const QStringList& arguments);
+    enum class HandOver {
+        Taken,          // the running program took them: this start ends
+        NobodyListens,  // no program runs: this start is the one
+        NoAnswer,       // a program listens but did not take them within 2 s
+    };
+    // Hands `arguments` to a program listening at `path`. Needs no
+    // QCoreApplication: it is the first thing the program does. Waits at most
+    // about two seconds.
+    static HandOver handOver(const QString& path, const QStringList& arguments);
 
     // The program's own arguments (argv[1..] without options), local paths
     // made absolute so that another program can open them.
@@ -28,7 +33,8 @@ class SingleInstance : public QObject {
     ~SingleInstance() override;
 
     // Listens at the path; a socket left by a program that is gone is
-    // removed first. False when listening failed.
+    // removed first, never one a program still listens on. False when
+    // listening failed.
     bool listen();
 
   signals:

@@ -1,8 +1,23 @@
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QSystemTrayIcon>
 
 #include "platform/Tray.h"
+#include "platform/ui/PlainText.h"
 
 namespace quorvi {
+
+namespace {
+
+// Qt hands balloons to the desktop's notification server when a status
+// notifier host runs; that server reads the body as markup. Qt's own balloon
+// (no host) shows it as written.
+bool balloonsReadMarkup() {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
+
+}  // namespace
 
 SystemTray::SystemTray(QObject* parent) : Tray(parent) {}
 SystemTray::~SystemTray() {
@@ -29,7 +44,9 @@ void SystemTray::setToolTip(const QString& toolTip) {
 }
 
 void SystemTray::showBalloon(const QString& title, const QString& text) {
-    if (icon_) icon_->showMessage(title, text, QSystemTrayIcon::NoIcon);
+    if (icon_)
+        icon_->showMessage(title, balloonsReadMarkup() ? plain::escaped(text) : text,
+                           QSystemTrayIcon::NoIcon);
 }
 
 bool SystemTray::showsBalloons() const {

@@ -21,13 +21,16 @@ const char kSandboxRefusal[] =
     "Run QUORVI as a normal user, or switch the sandbox off explicitly with one of:\n"
     "  the option --no-sandbox\n"
     "  QUORVI_NO_SANDBOX=1\n"
+    "  QTWEBENGINE_DISABLE_SANDBOX=1\n"
     "  --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS\n";
 
 SandboxChoice chooseSandbox(const QStringList& arguments, const QByteArray& noSandboxVariable,
-                            const QByteArray& chromiumFlags, bool root) {
+                            const QByteArray& chromiumFlags, bool root,
+                            const QByteArray& qtDisableSandboxVariable) {
     SandboxChoice choice;
     choice.off = arguments.mid(1).contains(QStringLiteral("--no-sandbox")) ||
-                 noSandboxVariable == "1" || hasFlag(chromiumFlags, "--no-sandbox");
+                 noSandboxVariable == "1" || qtDisableSandboxVariable == "1" ||
+                 hasFlag(chromiumFlags, "--no-sandbox");
     choice.refused = root && !choice.off;
     return choice;
 }
@@ -37,7 +40,8 @@ bool prepareWebEngineEnvironment(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
     const SandboxChoice sandbox =
-        chooseSandbox(arguments, qgetenv("QUORVI_NO_SANDBOX"), flags, ::geteuid() == 0);
+        chooseSandbox(arguments, qgetenv("QUORVI_NO_SANDBOX"), flags, ::geteuid() == 0,
+                      qgetenv("QTWEBENGINE_DISABLE_SANDBOX"));
     if (sandbox.refused) {
         std::fputs(kSandboxRefusal, stderr);
         return false;

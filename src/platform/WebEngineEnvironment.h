@@ -5,15 +5,17 @@
 namespace quorvi {
 
 // Chromium's sandbox stays on unless the user asks for it to go off, in one
-// of three ways: the option `--no-sandbox`, QUORVI_NO_SANDBOX=1, or
-// `--no-sandbox` in Qt's own QTWEBENGINE_CHROMIUM_FLAGS. The sandbox cannot
+// of four ways: the option `--no-sandbox`, QUORVI_NO_SANDBOX=1, or Qt's own
+// QTWEBENGINE_DISABLE_SANDBOX=1 or `--no-sandbox` in QTWEBENGINE_CHROMIUM_FLAGS
+// (the web engine obeys those two whatever the program does). The sandbox cannot
 // run as root: started as root without one of them, the program ends.
 struct SandboxChoice {
     bool off = false;      // switched off, as asked
     bool refused = false;  // root without asking: the program must not start
 };
 SandboxChoice chooseSandbox(const QStringList& arguments, const QByteArray& noSandboxVariable,
-                            const QByteArray& chromiumFlags, bool root);
+                            const QByteArray& chromiumFlags, bool root,
+                            const QByteArray& qtDisableSandboxVariable = {});
 // What a refused start says on stderr.
 extern const char kSandboxRefusal[];
 

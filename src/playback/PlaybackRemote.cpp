@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "hosting/QvodControl.h"
 #include "playback/FlvPlayer.h"
@@ -45,6 +46,13 @@ QString mediaStatus(int playState) {
 
 double finite(double v) {
     return std::isfinite(v) && v > 0 ? v : 0.0;
+}
+
+// Seconds as the bus's microseconds, within range whatever a medium claims.
+qint64 microseconds(double seconds) {
+    constexpr double kMost = 9.0e18;  // below 2^63, where the conversion ends
+    const double us = finite(seconds) * 1e6;
+    return us >= kMost ? static_cast<qint64>(kMost) : static_cast<qint64>(us);
 }
 
 }  // namespace
@@ -164,7 +172,7 @@ void PlaybackRemote::refresh() {
             const QString now = hooks_.guideTitle(s.title);
             if (!now.isEmpty()) s.artist = QStringList{now};
         }
-        s.lengthUs = static_cast<qint64>(seconds(true) * 1e6);
+        s.lengthUs = microseconds(seconds(true));
         s.canPlay = true;
         s.canPause = true;
         // The media player of MainWindow cannot be positioned: its seek bar is
@@ -385,21 +393,23 @@ void PlaybackRemote::previous() {
 }
 
 void PlaybackRemote::seekTo(double target) {
-    const double length = seconds(true);
-    target = std::max(0.0, target);
-    if (length > 0) target = std::min(target, length);
+    // The length is read again: the state announced may be older (a new
+    // programme whose length is not known yet has nowhere to seek to).
+    const double length = finite(seconds(true));
+    if (length <= 0 || std::isnan(target)) return;
+    target = std::clamp(target, 0.0, length);
     if (source_ == Source::Window) {
         if (!window_) return;
         dispatchPut(window_->player().control(), QStringLiteral("controls.currentPosition"),
                     target);
     } else if (source_ == Source::Main && mainEngine() != Engine::Media) {
         // The seek bar's action, in whole seconds.
+        target = std::floor(std::min(target, double(std::numeric_limits<int>::max())));
         transport_.Seek(static_cast<int>(target));
-        target = std::floor(target);
     } else {
         return;
     }
-    emit seeked(static_cast<qint64>(target * 1e6));
+    emit seeked(microseconds(target));
 }
 
 void PlaybackRemote::seek(qint64 offsetUs) {
@@ -426,7 +436,7 @@ void PlaybackRemote::setVolume(double volume) {
 }
 
 qint64 PlaybackRemote::positionUs() const {
-    return static_cast<qint64>(seconds(false) * 1e6);
+    return microseconds(seconds(false));
 }
 
 }  // namespace quorvi

@@ -27,6 +27,14 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
+// A list from the network names only network logos.
+std::shared_ptr<Playlist> withOwnLogos(std::shared_ptr<Playlist> playlist, const QString& address) {
+    if (isNetworkAddress(address))
+        for (Channel& c : playlist->channels)
+            if (!c.tvgLogo.isEmpty() && !isNetworkAddress(c.tvgLogo)) c.tvgLogo.clear();
+    return playlist;
+}
+
 ListLoad readList(const QString& address, const QString& savedCopy,
                   const std::shared_ptr<const std::atomic<bool>>& cancel) {
     ListLoad out;
@@ -34,7 +42,8 @@ ListLoad readList(const QString& address, const QString& savedCopy,
     const QUrl url(address);
     FetchedPlaylist fetched = fetchPlaylist(url, kMaxPlaylistBytes, cancel);
     if (fetched.ok()) {
-        auto parsed = std::make_shared<Playlist>(parseM3u(fetched.body, url));
+        auto parsed =
+            withOwnLogos(std::make_shared<Playlist>(parseM3u(fetched.body, url)), address);
         if (parsed->kind != PlaylistKind::NotPlaylist) {
             out.playlist = std::move(parsed);
             out.body = std::move(fetched.body);
@@ -47,7 +56,7 @@ ListLoad readList(const QString& address, const QString& savedCopy,
     if (savedCopy.isEmpty()) return out;
     QFile copy(savedCopy);
     if (!copy.open(QIODevice::ReadOnly)) return out;
-    auto saved = std::make_shared<Playlist>(parseM3u(copy.readAll(), url));
+    auto saved = withOwnLogos(std::make_shared<Playlist>(parseM3u(copy.readAll(), url)), address);
     if (saved->kind == PlaylistKind::NotPlaylist) return out;
     out.playlist = std::move(saved);
     out.fromSavedCopy = true;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/CurlGlobal.h"
+#include "platform/RegularFile.h"
 
 namespace quorvi {
 
@@ -41,9 +42,11 @@ FetchedPlaylist fetchHttp(const QUrl& address, qint64 maxBytes, const std::atomi
 
 FetchedPlaylist readFile(const QString& path, qint64 maxBytes) {
     FetchedPlaylist out;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        out.problem = QStringLiteral("无法打开频道列表文件");
+    QFile file;
+    if (const FileOpen opened = openRegularFile(file, path); opened != FileOpen::Opened) {
+        out.problem = opened == FileOpen::NotRegular
+                          ? QStringLiteral("频道列表不是普通文件，未读取")
+                          : QStringLiteral("无法打开频道列表文件");
         return out;
     }
     if (file.size() > maxBytes) {
@@ -67,6 +70,13 @@ FetchedPlaylist fetchPlaylist(const QUrl& address, qint64 maxBytes,
         return fetchHttp(address, maxBytes, cancel.get());
     if (address.isLocalFile()) return readFile(address.toLocalFile(), maxBytes);
     return {{}, QStringLiteral("只能打开 http/https 地址或本地文件")};
+}
+
+bool isNetworkAddress(const QString& address) {
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 QUrl playlistAddressFromInput(const QString& text) {

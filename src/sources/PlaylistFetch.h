@@ -23,6 +23,10 @@ struct FetchedPlaylist {
 FetchedPlaylist fetchPlaylist(const QUrl& address, qint64 maxBytes = kMaxPlaylistBytes,
                               std::shared_ptr<const std::atomic<bool>> cancel = {});
 
+// Whether `address` is an http/https address: all a list from the network may
+// name for its guides and logos (a local path there is not the user's).
+bool isNetworkAddress(const QString& address);
+
 // The address a user typed or a command line gave: http/https kept, a path or
 // a file:// URL made a local file's URL. Empty when neither.
 QUrl playlistAddressFromInput(const QString& text);

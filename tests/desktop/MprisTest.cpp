@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <limits>
 #include <memory>
 
 #include "app/DesktopWiring.h"
@@ -121,9 +122,14 @@ TEST_F(MprisTest, RootInterfaceRaisesAndQuits) {
     client->call(kRoot, QStringLiteral("Quit"));
     EXPECT_EQ(ts.shell->ended, QStringList{"QvodPlayer.exe"});
     EXPECT_EQ(ts.shell->opened, QStringList{site_->baseUrl()});
-    // Opening addresses from outside is refused, not faked.
-    EXPECT_EQ(client->player("OpenUri", {QStringLiteral("http://127.0.0.1:9/a.flv")}).type(),
-              QDBusMessage::ErrorMessage);
+    // Opening addresses from outside is refused, not faked, and nothing is
+    // handed to another program, whatever the scheme.
+    for (const char* uri : {"http://127.0.0.1:9/a.flv", "file:///etc/passwd", "HEHE://x/1",
+                            "mailto:a@b.c", "javascript:alert(1)"})
+        EXPECT_EQ(client->player("OpenUri", {QString::fromLatin1(uri)}).type(),
+                  QDBusMessage::ErrorMessage)
+            << uri;
+    EXPECT_EQ(ts.shell->opened, QStringList{site_->baseUrl()});
 }
 
 // A later start that hands its arguments over before the first picture: the
@@ -224,6 +230,69 @@ TEST_F(MprisTest, HdProgrammeThroughTheFlvEngine) {
     EXPECT_EQ(flv.GetState(), FlvState::Stopped);
     // Every status change was announced; the position never was.
     for (const QVariantMap& c : client->changes) EXPECT_FALSE(c.contains("Position"));
+}
+
+// Positions from outside at the ends of their range, for another track, or
+// while the length is not known: nothing converts out of range, and every
+// position told stays within the programme.
+TEST_F(MprisTest, ExtremePositionsStayWithinTheProgramme) {
+    fill(window->ui().节目列表框,
+         {{QStringLiteral("CCTV-1 综合高清"), site_->url("/media/hd/news.flv")},
+          {QStringLiteral("体育高清"), site_->url("/media/hd/sport.flv")}});
+    window->playback().activation().activate(ProgrammeActivation::HdTv);
+    ASSERT_TRUE(client->announced("PlaybackStatus", "Playing"));
+    ASSERT_TRUE(waitUntil([&] { return client->prop("CanSeek").toBool(); }, 30000));
+    const qlonglong length = client->metadata().value("mpris:length").toLongLong();
+    ASSERT_GT(length, 0);
+    const QDBusObjectPath track =
+        client->metadata().value("mpris:trackid").value<QDBusObjectPath>();
+    constexpr qlonglong kMin = std::numeric_limits<qlonglong>::min();
+    constexpr qlonglong kMax = std::numeric_limits<qlonglong>::max();
+
+    // Out of the programme or for another track: refused. The position set
+    // after them is the first one told.
+    for (const qlonglong at : {kMin, kMax, qlonglong(-1), length + 1})
+        client->player("SetPosition", {QVariant::fromValue(track), at});
+    client->player("SetPosition", {QVariant::fromValue(QDBusObjectPath("/org/quorvi/track/0")),
+                                   qlonglong(5'000'000)});
+    client->player("SetPosition", {QVariant::fromValue(track), qlonglong(3'000'000)});
+    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() == 1; }));
+    EXPECT_EQ(client->seeks.last(), 3'000'000);
+    client->player("Seek", {kMin});
+    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() == 2; }));
+    EXPECT_EQ(client->seeks.last(), 0);
+
+    // The next programme starts: its length is not known yet while the state
+    // last told still says it can seek.
+    PlaybackRemote& remote = desktop->remote();
+    QList<qint64> told;
+    QObject::connect(&remote, &PlaybackRemote::seeked, [&told](qint64 us) { told << us; });
+    remote.next();
+    const bool lengthUnknown = state->flvPlayer.GetTotalSeconds() == 0;
+    remote.seek(kMax);
+    remote.seek(kMin);
+    remote.setPosition(track.path(), kMax);
+    if (lengthUnknown) {
+        EXPECT_EQ(told, QList<qint64>());  // nowhere to seek to yet
+    }
+    for (const qint64 us : told) {
+        EXPECT_GE(us, 0);
+        EXPECT_LE(us, std::max<qint64>(length, state->flvPlayer.GetTotalSeconds() * 1000000LL));
+    }
+
+    // Seeking past the end goes to the end (which ends the programme).
+    ASSERT_TRUE(waitUntil([&] { return title() == QStringLiteral("体育高清"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return client->prop("CanSeek").toBool() &&
+                   client->metadata().value("mpris:length").toLongLong() > 0;
+        },
+        30000));
+    const qlonglong next = client->metadata().value("mpris:length").toLongLong();
+    const qsizetype before = client->seeks.size();
+    client->player("Seek", {kMax});
+    ASSERT_TRUE(waitUntil([&] { return client->seeks.size() > before; }));
+    EXPECT_EQ(client->seeks.last(), next);
 }
 
 // A stream keeps the screen on while its picture plays, not while paused or

@@ -14,10 +14,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <iostream>
+#include <limits>
 
 #include "FaultSupport.h"
 #include "controls/ComponentRegistry.h"
+#include "controls/modules/p2p/P2pSettings.h"
 #include "platform/Settings.h"
 #include "playback/FlvPlayer.h"
 #include "support/BuildPaths.h"
@@ -245,6 +248,75 @@ TEST(SettingsFaults, BadNumbersFallBackToTheDefaultsWithAWarning) {
         EXPECT_EQ(warnings.mention(QString::fromLatin1(c.key)), fallsBack)
             << warnings.texts.join('\n').toStdString();
     }
+}
+
+// The P2P player's section is read with the same checks: what it cannot use
+// keeps the default with a warning, and nothing it keeps overflows when the
+// player turns it into bytes or milliseconds.
+TEST(SettingsFaults, TheP2pSectionFallsBackToTheDefaultsWithAWarning) {
+    const P2pSettings defaults;
+    const struct {
+        const char* key;
+        const char* value;
+        std::function<QString(const P2pSettings&)> read;
+        QString expected;  // empty: the default
+    } cases[] = {
+        {"cacheLimitMiB", "2048",
+         [](const P2pSettings& p) { return QString::number(p.cacheLimitMiB); }, "2048"},
+        {"cacheLimitMiB",
+         "9223372036854775807",
+         [](const P2pSettings& p) { return QString::number(p.cacheLimitMiB); },
+         {}},
+        {"cacheLimitMiB",
+         "99999999999999999999",
+         [](const P2pSettings& p) { return QString::number(p.cacheLimitMiB); },
+         {}},
+        {"cacheLimitMiB",
+         "-1",
+         [](const P2pSettings& p) { return QString::number(p.cacheLimitMiB); },
+         {}},
+        {"uploadKiBps", "512", [](const P2pSettings& p) { return QString::number(p.uploadKiBps); },
+         "512"},
+        {"uploadKiBps",
+         "4294967296",
+         [](const P2pSettings& p) { return QString::number(p.uploadKiBps); },
+         {}},
+        {"uploadKiBps",
+         "2147483647",
+         [](const P2pSettings& p) { return QString::number(p.uploadKiBps); },
+         {}},
+        {"metadataTimeoutS", "30",
+         [](const P2pSettings& p) { return QString::number(p.metadataTimeoutS); }, "30"},
+        {"metadataTimeoutS",
+         "2147483647",
+         [](const P2pSettings& p) { return QString::number(p.metadataTimeoutS); },
+         {}},
+        {"stallTimeoutS",
+         "0",
+         [](const P2pSettings& p) { return QString::number(p.stallTimeoutS); },
+         {}},
+        {"stallTimeoutS",
+         "ten",
+         [](const P2pSettings& p) { return QString::number(p.stallTimeoutS); },
+         {}},
+        {"dht", "false", [](const P2pSettings& p) { return QString::number(p.dht); }, "0"},
+        {"dht", "maybe", [](const P2pSettings& p) { return QString::number(p.dht); }, {}},
+        {"trackers", "0", [](const P2pSettings& p) { return QString::number(p.trackers); }, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("p2p/") + c.key + " = " + c.value);
+        SettingsFile file;
+        file.write(QByteArray("[p2p]\n") + c.key + "=" + c.value + "\n", 0600);
+        Warnings warnings;
+        const P2pSettings s = P2pSettings::load();
+        const bool fallsBack = c.expected.isEmpty();
+        EXPECT_EQ(c.read(s), fallsBack ? c.read(defaults) : c.expected);
+        EXPECT_EQ(warnings.mention(QString::fromLatin1(c.key)), fallsBack)
+            << warnings.texts.join('\n').toStdString();
+    }
+    // What the player makes of the largest values kept stays in range.
+    EXPECT_LE(P2pSettings::kMostCacheMiB, std::numeric_limits<qint64>::max() >> 20);
+    EXPECT_LE(qint64(P2pSettings::kMostWaitS) * 1000, std::numeric_limits<int>::max());
 }
 
 TEST(SettingsFaults, APasswordOthersCanReadIsWarnedAbout) {

@@ -219,7 +219,9 @@ TEST(WebViewFaults, TheVideoSitesScriptsExtractNothingAndAClickPlaysOne) {
 TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray page = wholePageLink("quorvitest://run/this");
+    // The page notes the click in its title before the browser follows the link.
+    const QByteArray page =
+        wholePageLink("quorvitest://run/this", "onclick=\"document.title='clicked'\"");
     for (const char* name : {"guanggao2.asp", "tongji.html", "v/index.html", "catalogue.html"})
         writeFile(dir.filePath(QString::fromLatin1(name)), page);
     DemoSite site(dir.path());
@@ -229,8 +231,12 @@ TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
     auto clickIn = [&](QWebEngineView* view, const char* what) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(loaded(view->page()));
+        ASSERT_NE(view->page()->title(), QStringLiteral("clicked"));
         userClick(view);
-        // The click reached the page: the link was followed as far as the browser goes.
+        // The click reached the page, and the link was followed as far as the browser goes.
+        ASSERT_TRUE(
+            waitUntil([&] { return view->page()->title() == QStringLiteral("clicked"); }, 10000))
+            << "the click never reached the page";
         waitUntil([&] { return !outside.opened.isEmpty(); }, 1500);
         EXPECT_EQ(outside.opened, QStringList()) << what;
         outside.opened.clear();
@@ -295,7 +301,8 @@ TEST(WebViewFaults, TheSandboxGoesOffOnlyWhenAsked) {
         QStringList args;
         QByteArray variable, flags;
         bool root;
-        SandboxChoice expected;  // {off, refused}
+        SandboxChoice expected;   // {off, refused}
+        QByteArray qtVariable{};  // QTWEBENGINE_DISABLE_SANDBOX
     } cases[] = {
         {"user, nothing asked", plain, {}, {}, false, {false, false}},
         {"user, option", option, {}, {}, false, {true, false}},
@@ -312,10 +319,15 @@ TEST(WebViewFaults, TheSandboxGoesOffOnlyWhenAsked) {
          true,
          {false, true}},
         {"user, Chromium flags", plain, {}, "--no-sandbox", false, {true, false}},
+        // Qt's own switch turns the sandbox off whatever the program does:
+        // it counts as asking.
+        {"root, QTWEBENGINE_DISABLE_SANDBOX=1", plain, {}, {}, true, {true, false}, "1"},
+        {"user, QTWEBENGINE_DISABLE_SANDBOX=1", plain, {}, {}, false, {true, false}, "1"},
+        {"root, QTWEBENGINE_DISABLE_SANDBOX=0", plain, {}, {}, true, {false, true}, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SandboxChoice got = chooseSandbox(c.args, c.variable, c.flags, c.root);
+        const SandboxChoice got = chooseSandbox(c.args, c.variable, c.flags, c.root, c.qtVariable);
         EXPECT_EQ(got.off, c.expected.off);
         EXPECT_EQ(got.refused, c.expected.refused);
     }
@@ -333,6 +345,7 @@ TEST(WebViewFaults, StartedAsRootWithoutAskingTheProgramEndsAndSaysWhy) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QUORVI_NO_SANDBOX"));
     env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QTemporaryDir config;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -350,6 +363,7 @@ TEST(WebViewFaults, StartedAsRootWithoutAskingTheProgramEndsAndSaysWhy) {
     EXPECT_EQ(err, QString::fromLatin1(kSandboxRefusal));
     EXPECT_TRUE(err.contains(QStringLiteral("--no-sandbox")) &&
                 err.contains(QStringLiteral("QUORVI_NO_SANDBOX=1")) &&
+                err.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")) &&
                 err.contains(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")));
 }
 

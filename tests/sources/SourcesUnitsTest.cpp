@@ -66,7 +66,7 @@ TEST(ChannelListStore, KeptListsAndCopiesSurviveARestartAndAreRemovedWhole) {
 TEST(SingleInstance, ArgumentsReachTheRunningProgramAndAStaleSocketIsReplaced) {
     QTemporaryDir runtime;
     const QString path = runtime.filePath("quorvi.socket");
-    EXPECT_FALSE(SingleInstance::handOver(path, {"x"}));  // nobody listens
+    EXPECT_EQ(SingleInstance::handOver(path, {"x"}), SingleInstance::HandOver::NobodyListens);
 
     // A socket file left by a killed program.
     {
@@ -79,15 +79,16 @@ TEST(SingleInstance, ArgumentsReachTheRunningProgramAndAStaleSocketIsReplaced) {
         ::close(fd);
     }
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_FALSE(SingleInstance::handOver(path, {"x"}));
+    EXPECT_EQ(SingleInstance::handOver(path, {"x"}), SingleInstance::HandOver::NobodyListens);
 
     SingleInstance running(path);
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &SingleInstance::argumentsReceived);
     const QStringList args{"http://127.0.0.1:1/iptv/index.m3u", "/tmp/电影 1.mp4"};
-    QFuture<bool> handed = QtConcurrent::run([&] { return SingleInstance::handOver(path, args); });
+    QFuture<SingleInstance::HandOver> handed =
+        QtConcurrent::run([&] { return SingleInstance::handOver(path, args); });
     ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }));
-    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(handed.result(), SingleInstance::HandOver::Taken);
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0][0].toStringList(), args);
 }

@@ -12,6 +12,7 @@
 #include "library/LibraryRows.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/PlainText.h"
 #include "sources/ChannelLists.h"
 
 namespace quorvi {
@@ -84,7 +85,7 @@ void ChannelListRows::updateRows() {
         const QStringList groups = info.groups.isEmpty() ? QStringList{QString()} : info.groups;
         for (const QString& g : groups) {
             auto* item = new QListWidgetItem(kStar + (g.isEmpty() ? info.name : g));
-            item->setToolTip(info.name);
+            item->setToolTip(plain::tip(info.name));
             item->setData(kListRole, info.address);
             item->setData(kGroupRole, g);
             box->insertItem(at++, item);

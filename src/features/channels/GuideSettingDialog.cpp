@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
+#include "platform/ui/PlainText.h"
 #include "sources/PlaylistFetch.h"
 
 namespace quorvi {
@@ -59,7 +60,7 @@ GuideSettingDialog::GuideSettingDialog(const QString& listName, const QStringLis
     setObjectName(QStringLiteral("GuideSettingDialog"));
     setWindowTitle(QStringLiteral("设置节目指南 - %1").arg(listName));
     auto* layout = new QVBoxLayout(this);
-    auto* listLabel = new QLabel(
+    auto* listLabel = new PlainLabel(
         listGuides.isEmpty()
             ? QStringLiteral("列表未提供节目指南。")
             : QStringLiteral("列表的节目指南：%1").arg(listGuides.join(QStringLiteral("，"))),

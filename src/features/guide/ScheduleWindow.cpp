@@ -12,6 +12,7 @@
 #include "guide/GuideImport.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Clock.h"
+#include "platform/ui/PlainText.h"
 
 namespace quorvi {
 
@@ -42,9 +43,9 @@ ScheduleWindow::ScheduleWindow(Clock& clock, Reminders& reminders, const QString
       clock_(clock),
       reminders_(reminders),
       guidePath_(guidePath.isEmpty() ? GuideStore::defaultPath() : guidePath),
-      notice_(new QLabel(this)),
+      notice_(new PlainLabel(this)),
       rows_(new QTreeWidget(this)),
-      description_(new QLabel(this)),
+      description_(new PlainLabel(this)),
       remind_(new QPushButton(kRemind, this)) {
     setObjectName(QStringLiteral("节目单窗口"));
     setWindowTitle(QStringLiteral("节目单"));
@@ -140,7 +141,7 @@ void ScheduleWindow::showRows() {
                                       start.toString(QStringLiteral("HH:mm")) + QLatin1Char('-') +
                                       stop.toString(QStringLiteral("HH:mm")));
         item->setText(TitleColumn, p.title);
-        item->setToolTip(TitleColumn, p.title);
+        item->setToolTip(TitleColumn, plain::tip(p.title));
         if (p.start <= at && at < p.stop) {
             item->setText(MarkColumn, QStringLiteral("▶"));
             item->setToolTip(MarkColumn, QStringLiteral("正在播出"));

@@ -2,30 +2,12 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <limits>
 
 #include "platform/Settings.h"
+#include "platform/SettingsValues.h"
 
 namespace quorvi {
-
-namespace {
-
-template <typename T>
-void read(QSettings& s, const char* key, T& value) {
-    const QString k = QLatin1String(key);
-    if (!s.contains(k)) return;
-    const QVariant v = s.value(k);
-    if constexpr (std::is_same_v<T, bool>) {
-        value = v.toBool();
-    } else if constexpr (std::is_same_v<T, QString>) {
-        value = v.toString();
-    } else {
-        bool ok = false;
-        const qint64 n = v.toLongLong(&ok);
-        if (ok) value = static_cast<T>(n);
-    }
-}
-
-}  // namespace
 
 P2pSettings P2pSettings::load() {
     P2pSettings out;
@@ -35,15 +17,18 @@ P2pSettings P2pSettings::load() {
     const QString file = Settings::settingsFile();
     if (!QFileInfo::exists(file)) return out;
     QSettings s(file, QSettings::IniFormat);
-    read(s, "p2p/cacheLimitMiB", out.cacheLimitMiB);
-    read(s, "p2p/uploadKiBps", out.uploadKiBps);
-    read(s, "p2p/dht", out.dht);
-    read(s, "p2p/localDiscovery", out.localDiscovery);
-    read(s, "p2p/trackers", out.trackers);
-    read(s, "p2p/portMapping", out.portMapping);
-    read(s, "p2p/listen", out.listen);
-    read(s, "p2p/metadataTimeoutS", out.metadataTimeoutS);
-    read(s, "p2p/stallTimeoutS", out.stallTimeoutS);
+    using namespace settings;
+    // Bounds that keep the player's sums in range: MiB to bytes, KiB/s to
+    // bytes a second, seconds to milliseconds.
+    readNumber(s, "p2p/cacheLimitMiB", out.cacheLimitMiB, 0, kMostCacheMiB);
+    readNumber(s, "p2p/uploadKiBps", out.uploadKiBps, 0, std::numeric_limits<int>::max() / 1024);
+    readSwitch(s, "p2p/dht", out.dht);
+    readSwitch(s, "p2p/localDiscovery", out.localDiscovery);
+    readSwitch(s, "p2p/trackers", out.trackers);
+    readSwitch(s, "p2p/portMapping", out.portMapping);
+    readText(s, "p2p/listen", out.listen);
+    readNumber(s, "p2p/metadataTimeoutS", out.metadataTimeoutS, 1, kMostWaitS);
+    readNumber(s, "p2p/stallTimeoutS", out.stallTimeoutS, 1, kMostWaitS);
     return out;
 }
 

@@ -7,6 +7,9 @@ namespace quorvi {
 // in the same optional settings file, section [p2p]. The player is a
 // separately installed component: its defaults live with it.
 struct P2pSettings {
+    // The largest values read (larger ones keep the default).
+    static constexpr qint64 kMostCacheMiB = qint64(1) << 30;  // 1 PiB
+    static constexpr int kMostWaitS = 24 * 3600;
     // Downloads in $XDG_CACHE_HOME/quorvi/p2p, the oldest removed first beyond
     // the cap.
     qint64 cacheLimitMiB = 10240;
