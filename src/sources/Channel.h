@@ -13,9 +13,21 @@ struct Channel {
     QString tvgName;
     QString tvgLogo;
     QString group;  // group-title (or #EXTGRP); empty when none
-    // Per-channel HTTP options, for this channel's load only.
+    // Per-channel HTTP headers, for this channel's load only.
     QString referrer;
     QString userAgent;
+    QString origin;
+    QString cookie;
+    QStringList headers;  // any further headers, "Name: value" each
+    // Numbering and archive attributes of #EXTINF, as written.
+    QString chno;           // tvg-chno
+    QString tvgShift;       // tvg-shift: hours added to this channel's guide times
+    QString catchup;        // catchup: the archive's kind
+    QString catchupType;    // catchup-type
+    QString catchupDays;    // catchup-days
+    QString catchupSource;  // catchup-source: the archive address template
+    QString timeshift;      // timeshift: days of archive
+    QString tvgRec;         // tvg-rec: days of archive
 };
 
 // What a body turned out to be.
