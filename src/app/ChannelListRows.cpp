@@ -13,6 +13,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Dialogs.h"
 #include "sources/ChannelLists.h"
+#include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
 
@@ -23,13 +24,6 @@ const QString kStar = QStringLiteral("★");
 constexpr int kListRole = Qt::UserRole + 0x434c;
 constexpr int kGroupRole = kListRole + 1;
 const QString kBoxTitle = QStringLiteral("QUORVI网络电影电视");
-
-QVariantMap loadOptionsFor(const Channel& c) {
-    QVariantMap options;
-    if (!c.referrer.isEmpty()) options.insert(QStringLiteral("referrer"), c.referrer);
-    if (!c.userAgent.isEmpty()) options.insert(QStringLiteral("user-agent"), c.userAgent);
-    return options;
-}
 
 }  // namespace
 
