@@ -69,6 +69,7 @@ class EntryHeaders {
     // `name` is matched without regard to case; "referrer" is the Referer
     // header. A value holding control characters is dropped.
     void set(QStringView name, QStringView value, HeaderForm form) {
+        if (value.trimmed().isEmpty()) return;
         name = name.trimmed();
         if (name.compare(QLatin1StringView("referrer"), Qt::CaseInsensitive) == 0)
             name = u"Referer";
@@ -179,8 +180,8 @@ QStringView linkPart(QStringView line) {
 struct ExtInf {
     QString title;
     QString tvgId, tvgName, tvgLogo, group;
-    QString chno, tvgShift, catchup, catchupType, catchupDays, catchupSource, timeshift, tvgRec;
-    QString referrer, userAgent;  // as written: checked when the entry takes them
+    std::shared_ptr<ChannelExtras> extras;  // made at the first such attribute
+    QString referrer, userAgent;            // as written: checked when the entry takes them
 };
 
 // Attributes `key="value" key=value` up to the first comma outside quotes;
@@ -238,37 +239,42 @@ ExtInf parseExtInf(QStringView line) {
     // The duration.
     while (i < rest.size() && rest[i] != QLatin1Char(',') && !rest[i].isSpace()) ++i;
     rest = rest.mid(i);
-    const qsizetype title = scanAttributes(rest, [&info](QStringView key, QStringView value) {
-        if (isKey(key, "tvg-id"))
-            info.tvgId = withoutControls(value);
-        else if (isKey(key, "tvg-name"))
-            info.tvgName = withoutControls(value);
-        else if (isKey(key, "tvg-logo"))
-            info.tvgLogo = withoutControls(value);
-        else if (isKey(key, "group-title"))
-            info.group = withoutControls(value).trimmed();
-        else if (isKey(key, "http-referrer") || isKey(key, "http-referer") ||
-                 isKey(key, "referrer"))
-            info.referrer = value.toString();
-        else if (isKey(key, "http-user-agent") || isKey(key, "user-agent"))
-            info.userAgent = value.toString();
-        else if (isKey(key, "tvg-chno"))
-            info.chno = withoutControls(value).trimmed();
-        else if (isKey(key, "tvg-shift"))
-            info.tvgShift = withoutControls(value).trimmed();
-        else if (isKey(key, "catchup"))
-            info.catchup = withoutControls(value).trimmed();
-        else if (isKey(key, "catchup-type"))
-            info.catchupType = withoutControls(value).trimmed();
-        else if (isKey(key, "catchup-days"))
-            info.catchupDays = withoutControls(value).trimmed();
-        else if (isKey(key, "catchup-source"))
-            info.catchupSource = withoutControls(value).trimmed();
-        else if (isKey(key, "timeshift"))
-            info.timeshift = withoutControls(value).trimmed();
-        else if (isKey(key, "tvg-rec"))
-            info.tvgRec = withoutControls(value).trimmed();
-    });
+    const auto extra = [&info]() -> ChannelExtras& {
+        if (!info.extras) info.extras = std::make_shared<ChannelExtras>();
+        return *info.extras;
+    };
+    const qsizetype title =
+        scanAttributes(rest, [&info, &extra](QStringView key, QStringView value) {
+            if (isKey(key, "tvg-id"))
+                info.tvgId = withoutControls(value);
+            else if (isKey(key, "tvg-name"))
+                info.tvgName = withoutControls(value);
+            else if (isKey(key, "tvg-logo"))
+                info.tvgLogo = withoutControls(value);
+            else if (isKey(key, "group-title"))
+                info.group = withoutControls(value).trimmed();
+            else if (isKey(key, "http-referrer") || isKey(key, "http-referer") ||
+                     isKey(key, "referrer"))
+                info.referrer = value.toString();
+            else if (isKey(key, "http-user-agent") || isKey(key, "user-agent"))
+                info.userAgent = value.toString();
+            else if (isKey(key, "tvg-chno"))
+                extra().chno = withoutControls(value).trimmed();
+            else if (isKey(key, "tvg-shift"))
+                extra().tvgShift = withoutControls(value).trimmed();
+            else if (isKey(key, "catchup"))
+                extra().catchup = withoutControls(value).trimmed();
+            else if (isKey(key, "catchup-type"))
+                extra().catchupType = withoutControls(value).trimmed();
+            else if (isKey(key, "catchup-days"))
+                extra().catchupDays = withoutControls(value).trimmed();
+            else if (isKey(key, "catchup-source"))
+                extra().catchupSource = withoutControls(value).trimmed();
+            else if (isKey(key, "timeshift"))
+                extra().timeshift = withoutControls(value).trimmed();
+            else if (isKey(key, "tvg-rec"))
+                extra().tvgRec = withoutControls(value).trimmed();
+        });
     if (title < rest.size()) info.title = withoutControls(rest.mid(title).trimmed());
     return info;
 }
@@ -329,14 +335,17 @@ bool mostlyUtf8(QByteArrayView data) {
 // Each line of `text`, trimmed; LF, CRLF and CR alone end a line.
 template <typename Line>
 void forEachLine(const QString& text, Line line) {
+    const QStringView all(text);
     qsizetype pos = 0;
-    const qsizetype size = text.size();
-    const QChar* data = text.constData();
+    const qsizetype size = all.size();
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView l = QStringView(text).mid(pos, end - pos).trimmed();
+        qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
+        if (end < 0) end = size;
+        // A CR ends the line too (CRLF, or CR alone); after a CRLF the next
+        // "line" is empty.
+        const qsizetype cr = all.sliced(pos, end - pos).indexOf(QLatin1Char('\r'));
+        if (cr >= 0) end = pos + cr;
+        const QStringView l = all.sliced(pos, end - pos).trimmed();
         pos = end + 1;
         if (!l.isEmpty() && !line(l)) return;
     }
@@ -421,6 +430,8 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
         return out;
     }
     out.kind = PlaylistKind::Channels;
+    // Channels are large: made in place, never moved while the list grows.
+    out.channels.reserve(size_t(text.count(QLatin1StringView("#EXTINF:"))));
 
     std::optional<ExtInf> pending;
     EntryHeaders headers;
@@ -484,14 +495,7 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
             c.tvgName = std::move(pending->tvgName);
             c.tvgLogo = std::move(pending->tvgLogo);
             c.group = pending->group.isEmpty() ? extGroup : std::move(pending->group);
-            c.chno = std::move(pending->chno);
-            c.tvgShift = std::move(pending->tvgShift);
-            c.catchup = std::move(pending->catchup);
-            c.catchupType = std::move(pending->catchupType);
-            c.catchupDays = std::move(pending->catchupDays);
-            c.catchupSource = std::move(pending->catchupSource);
-            c.timeshift = std::move(pending->timeshift);
-            c.tvgRec = std::move(pending->tvgRec);
+            c.extras = std::move(pending->extras);
             headers.set(u"Referer", pending->referrer, HeaderForm::ExtInfAttribute);
             headers.set(u"User-Agent", pending->userAgent, HeaderForm::ExtInfAttribute);
         } else {

@@ -7,6 +7,7 @@ namespace quorvi {
 namespace {
 
 QJsonObject channelJson(const Channel& c) {
+    const ChannelExtras& x = c.extrasOrEmpty();
     return {
         {QStringLiteral("name"), c.name},
         {QStringLiteral("link"), c.link},
@@ -14,19 +15,19 @@ QJsonObject channelJson(const Channel& c) {
         {QStringLiteral("tvgId"), c.tvgId},
         {QStringLiteral("tvgName"), c.tvgName},
         {QStringLiteral("tvgLogo"), c.tvgLogo},
-        {QStringLiteral("chno"), c.chno},
+        {QStringLiteral("chno"), x.chno},
         {QStringLiteral("referrer"), c.referrer},
         {QStringLiteral("userAgent"), c.userAgent},
         {QStringLiteral("origin"), c.origin},
         {QStringLiteral("cookie"), c.cookie},
         {QStringLiteral("headers"), QJsonArray::fromStringList(c.headers)},
-        {QStringLiteral("tvgShift"), c.tvgShift},
-        {QStringLiteral("catchup"), c.catchup},
-        {QStringLiteral("catchupType"), c.catchupType},
-        {QStringLiteral("catchupDays"), c.catchupDays},
-        {QStringLiteral("catchupSource"), c.catchupSource},
-        {QStringLiteral("timeshift"), c.timeshift},
-        {QStringLiteral("tvgRec"), c.tvgRec},
+        {QStringLiteral("tvgShift"), x.tvgShift},
+        {QStringLiteral("catchup"), x.catchup},
+        {QStringLiteral("catchupType"), x.catchupType},
+        {QStringLiteral("catchupDays"), x.catchupDays},
+        {QStringLiteral("catchupSource"), x.catchupSource},
+        {QStringLiteral("timeshift"), x.timeshift},
+        {QStringLiteral("tvgRec"), x.tvgRec},
     };
 }
 

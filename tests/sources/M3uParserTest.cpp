@@ -301,7 +301,8 @@ TEST(M3uParser, KeepsNumberingAndArchiveAttributes) {
         "timeshift=\"3\" tvg-rec=\"5\",A\nhttp://x/a\n#EXTINF:-1,B\nhttp://x/b\n",
         kBase);
     ASSERT_EQ(p.channels.size(), 2u);
-    const Channel& a = p.channels[0];
+    ASSERT_TRUE(p.channels[0].extras);
+    const ChannelExtras& a = *p.channels[0].extras;
     EXPECT_EQ(a.chno, "101");
     EXPECT_EQ(a.tvgShift, "-2");
     EXPECT_EQ(a.catchup, "default");
@@ -310,9 +311,7 @@ TEST(M3uParser, KeepsNumberingAndArchiveAttributes) {
     EXPECT_EQ(a.catchupSource, "?utc={utc}&lutc={lutc}");
     EXPECT_EQ(a.timeshift, "3");
     EXPECT_EQ(a.tvgRec, "5");
-    const Channel& b = p.channels[1];
-    EXPECT_TRUE(b.chno.isEmpty() && b.tvgShift.isEmpty() && b.catchup.isEmpty() &&
-                b.catchupSource.isEmpty() && b.tvgRec.isEmpty());
+    EXPECT_FALSE(p.channels[1].extras);  // an entry without them holds none
 }
 
 TEST(M3uParser, HlsPlaylistIsOneProgramme) {
