@@ -18,8 +18,12 @@
 #include "platform/SingleInstance.h"
 #include "platform/VideoSettings.h"
 #include "platform/WebEngineEnvironment.h"
+#include "sources/PrintList.h"
 
 int main(int argc, char* argv[]) {
+    // `quorvi --print-list LIST`: how a channel list reads, as JSON; no window.
+    if (argc >= 2 && qstrcmp(argv[1], "--print-list") == 0)
+        return quorvi::printListCommand(argc, argv);
     // SIGTERM and SIGINT end the program with its clean-up from the first moment.
     quorvi::catchTerminationSignals();
     // A program already running takes this start's arguments; this start ends.

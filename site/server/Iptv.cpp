@@ -1,5 +1,8 @@
 #include "Iptv.h"
 
+#include <cctype>
+#include <vector>
+
 namespace quorvi::site {
 
 namespace {
@@ -77,6 +80,110 @@ std::string iptvLogo(const std::string& channel) {
 bool iptvRefererAccepted(const std::string& site, const std::string& referer) {
     const std::string page = site + "/iptv/";
     return referer.compare(0, page.size(), page) == 0;
+}
+
+namespace {
+
+struct FormHeader {
+    const char* name;
+    const char* value;  // "{SITE}" stands for the site's address
+};
+
+struct Form {
+    const char* name;
+    const char* title;
+    const char* lines;  // the lines before the link ("{LINK}" when the link carries them)
+    std::vector<FormHeader> headers;
+};
+
+const std::vector<Form>& forms() {
+    static const std::vector<Form> kForms = {
+        {"vlcopt",
+         "VLC 选项",
+         "#EXTINF:-1 tvg-id=\"form-vlcopt.demo\" group-title=\"选项\",VLC 选项\n"
+         "#EXTVLCOPT:http-referrer={SITE}/iptv/vlc\n"
+         "#EXTVLCOPT:http-user-agent=\"QUORVI-Forms/1.0 (vlc, quoted)\"\n"
+         "#EXTVLCOPT:http-origin={SITE}\n{LINK}\n",
+         {{"Referer", "{SITE}/iptv/vlc"},
+          {"User-Agent", "QUORVI-Forms/1.0 (vlc, quoted)"},
+          {"Origin", "{SITE}"}}},
+        {"exthttp",
+         "HTTP 头",
+         "#EXTINF:-1 tvg-id=\"form-exthttp.demo\" group-title=\"选项\",HTTP 头\n"
+         "#EXTHTTP:{\"referer\":\"{SITE}/iptv/http\",\"user-agent\":\"QUORVI-Forms/1.0 (http)\","
+         "\"origin\":\"{SITE}\",\"cookie\":\"form=exthttp; seen=1, 2\"}\n{LINK}\n",
+         {{"Referer", "{SITE}/iptv/http"},
+          {"User-Agent", "QUORVI-Forms/1.0 (http)"},
+          {"Origin", "{SITE}"},
+          {"Cookie", "form=exthttp; seen=1, 2"}}},
+        {"kodiprop",
+         "Kodi 属性",
+         "#EXTINF:-1 tvg-id=\"form-kodiprop.demo\" group-title=\"选项\",Kodi 属性\n"
+         "#KODIPROP:inputstream.adaptive.license_type=none\n"
+         "#KODIPROP:inputstream.adaptive.stream_headers=Referer={ESITE}%2Fiptv%2Fkodi"
+         "&User-Agent=QUORVI-Forms%2F1.0%20(kodi)&Cookie=form%3Dkodiprop\n{LINK}\n",
+         {{"Referer", "{SITE}/iptv/kodi"},
+          {"User-Agent", "QUORVI-Forms/1.0 (kodi)"},
+          {"Cookie", "form=kodiprop"}}},
+        {"suffix",
+         "链接后缀",
+         "#EXTINF:-1 tvg-id=\"form-suffix.demo\" group-title=\"选项\",链接后缀\n"
+         "{LINK}|user-agent=QUORVI-Forms%2F1.0%20(suffix)&Referer={ESITE}%2Fiptv%2Fsuffix"
+         "&X-Form=suffix\n",
+         {{"Referer", "{SITE}/iptv/suffix"},
+          {"User-Agent", "QUORVI-Forms/1.0 (suffix)"},
+          {"X-Form", "suffix"}}},
+        {"extinf",
+         "EXTINF 属性",
+         "#EXTINF:-1 tvg-id=\"form-extinf.demo\" referrer=\"{SITE}/iptv/extinf\" "
+         "user-agent=\"QUORVI-Forms/1.0 (extinf)\" group-title=\"选项\",EXTINF 属性\n{LINK}\n",
+         {{"Referer", "{SITE}/iptv/extinf"}, {"User-Agent", "QUORVI-Forms/1.0 (extinf)"}}},
+    };
+    return kForms;
+}
+
+// The site's address percent-encoded as a query value.
+std::string encoded(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            static const char* kHex = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string iptvForms(const std::string& site) {
+    std::string out = "#EXTM3U\n#PLAYLIST:选项演示\n=====选项=====\n";
+    for (const Form& f : forms()) {
+        std::string lines = f.lines;
+        replaceAll(lines, "{LINK}", "{SITE}/iptv/form/" + std::string(f.name) + ".ts");
+        out += lines;
+    }
+    replaceAll(out, "{ESITE}", encoded(site));
+    replaceAll(out, "{SITE}", site);
+    return out;
+}
+
+bool iptvFormAccepted(const std::string& site, const std::string& form,
+                      const std::function<std::string(const char*)>& header) {
+    for (const Form& f : forms()) {
+        if (form != f.name) continue;
+        for (const FormHeader& h : f.headers) {
+            std::string value = h.value;
+            replaceAll(value, "{SITE}", site);
+            if (header(h.name) != value) return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quorvi::site

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace quorvi::site {
@@ -16,5 +17,16 @@ std::string iptvBig(const std::string& site, long entries);
 std::string iptvLogo(const std::string& channel);
 // Whether a request for the locked channel carries the right Referer.
 bool iptvRefererAccepted(const std::string& site, const std::string& referer);
+
+// forms.m3u: one channel for each way a list gives a channel's request
+// headers (#EXTVLCOPT, #EXTHTTP, #KODIPROP, the link's "|k=v" suffix, the
+// #EXTINF attributes), and a separator line. Channel <form> is
+// "/iptv/form/<form>.ts", served only to a request with every header its form
+// gives (iptvFormAccepted).
+std::string iptvForms(const std::string& site);
+// Whether a request for form channel `form` carries its headers; `header`
+// gives a request header's value by name. False for an unknown form.
+bool iptvFormAccepted(const std::string& site, const std::string& form,
+                      const std::function<std::string(const char*)>& header);
 
 }  // namespace quorvi::site

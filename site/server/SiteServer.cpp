@@ -154,6 +154,18 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         res.set_content(iptvLogo(channel), "image/svg+xml");
         return 200;
     }
+    if (req.path == "/iptv/forms.m3u") {
+        res.status = 200;
+        res.set_content(iptvForms(site), playlist);
+        return 200;
+    }
+    const std::string form = "/iptv/form/";
+    if (startsWith(req.path, form) && endsWith(req.path, ".ts")) {
+        const std::string name = req.path.substr(form.size(), req.path.size() - form.size() - 3);
+        const auto header = [&req](const char* name) { return req.get_header_value(name); };
+        if (!iptvFormAccepted(site, name, header)) return plain(res, 403, "Forbidden");
+        return serveLive(req, res, "/live/news.ts");
+    }
     const std::string locked = "/iptv/locked/";
     if (startsWith(req.path, locked)) {
         if (!iptvRefererAccepted(site, req.get_header_value("Referer")))

@@ -21,7 +21,8 @@ bool isP2pFilmLink(const QString& address);
 
 // The item-data role under which a programme list's link column gives the
 // player options of that programme's load (a QVariantMap: "referrer",
-// "user-agent"), as a channel list sets them per channel.
+// "user-agent", "http-header-fields"; see MpvLoadCommand.h), as a channel list
+// sets them per channel.
 inline constexpr int kLoadOptionsRole = Qt::UserRole + 1;
 // The item-data role under which a programme list's name column gives the
 // name the media player's status texts show (a channel's name with its

@@ -8,6 +8,9 @@
 #include "PlayerTestSupport.h"
 #include "controls/Component.h"
 #include "platform/Registry.h"
+#include "sources/ChannelLoadOptions.h"
+#include "sources/M3uParser.h"
+#include "sources/PlaylistFetch.h"
 #include "support/DemoSite.h"
 
 namespace quorvi {
@@ -48,6 +51,36 @@ TEST_F(DemoSiteMedia, MediaPlayerPlaysAnHdProgrammeAndALiveChannel) {
     EXPECT_TRUE(waitUntil([&] { return rig.control->currentPosition() > at + 1.0; }, 10000));
     rig.control->close();
     EXPECT_EQ(rig.control->playState(), 1);
+}
+
+// Every way a list gives a channel's headers reaches the server: each channel
+// of the site's forms list plays (its server answers 200 only to the headers
+// its form gives), and the same link played without them is refused.
+TEST_F(DemoSiteMedia, EachHeaderFormOfAChannelListReachesTheServer) {
+    const QUrl address(site_->url(QStringLiteral("/iptv/forms.m3u")));
+    const FetchedPlaylist fetched = fetchPlaylist(address);
+    ASSERT_TRUE(fetched.ok()) << fetched.problem.toStdString();
+    const Playlist list = parseM3u(fetched.body, address);
+    ASSERT_EQ(list.channels.size(), 5u);  // the separator line is no channel
+    MediaPlayerRig rig;
+    const auto answered = [](const QString& link, int status) {
+        return QStringLiteral("GET %1 %2").arg(QUrl(link).path()).arg(status);
+    };
+    for (const Channel& c : list.channels) {
+        SCOPED_TRACE(c.name.toStdString());
+        rig.control->close();
+        rig.control->setLoadOptions(loadOptionsFor(c));
+        rig.control->setUrl(c.link);
+        EXPECT_TRUE(
+            waitUntil([&] { return site_->accessLog().contains(answered(c.link, 200)); }, 15000))
+            << site_->accessLog().join('\n').toStdString();
+        ASSERT_TRUE(rig.waitForPlayState(3)) << ::testing::PrintToString(rig.log->events);
+    }
+    const QString link = list.channels.front().link;
+    rig.control->close();
+    rig.control->setUrl(link);
+    EXPECT_TRUE(waitUntil([&] { return site_->accessLog().contains(answered(link, 403)); }, 15000));
+    EXPECT_TRUE(rig.waitForPlayState(1, 15000));
 }
 
 TEST_F(DemoSiteMedia, P2pPlayerPlaysAFilm) {

@@ -5,6 +5,7 @@
 
 #include "PlayerTestSupport.h"
 #include "controls/mpv/MpvCore.h"
+#include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
 namespace {
@@ -131,6 +132,27 @@ TEST_F(MediaPlayer, PlaysFlvAndALiveChannel) {
     rig.control->setUrl(url("/hd.flv"));
     ASSERT_TRUE(rig.waitForPlayState(3)) << ::testing::PrintToString(rig.log->events);
     EXPECT_EQ(rig.log->take().front(), "o8");
+}
+
+// A channel's headers reach the server for its own load only: the guarded
+// film plays with them (commas and a backslash inside them kept) and is
+// refused without them.
+TEST_F(MediaPlayer, AChannelsHeadersReachTheServerForItsLoadOnly) {
+    MediaPlayerRig rig;
+    Channel channel;
+    channel.referrer = QString::fromLatin1(test::kGuardReferer);
+    channel.userAgent = QString::fromLatin1(test::kGuardUserAgent);
+    channel.origin = QString::fromLatin1(test::kGuardOrigin);
+    channel.cookie = QString::fromLatin1(test::kGuardCookie);
+    rig.control->setLoadOptions(loadOptionsFor(channel));
+    rig.control->setUrl(url("/guarded.flv"));
+    ASSERT_TRUE(rig.waitForPlayState(3)) << ::testing::PrintToString(rig.log->events);
+
+    rig.log->take();
+    rig.control->setUrl(url("/guarded.flv"));
+    ASSERT_TRUE(rig.waitForPlayState(1, 15000)) << ::testing::PrintToString(rig.log->events);
+    const Events events = rig.log->take();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "p3"), 0);
 }
 
 // Bad addresses and broken servers: the state shows it, nothing hangs, and

@@ -108,6 +108,22 @@ void MediaServer::serve() {
         });
     });
 
+    // Guarded: the FLV only to a request with the channel's headers, commas
+    // inside them included (see MediaServer.h); 403 otherwise.
+    auto flv = std::make_shared<std::string>(readAll(file("hd.flv")));
+    s.Get("/guarded.flv", [flv](const httplib::Request& q, httplib::Response& r) {
+        const bool allowed = q.get_header_value("Referer") == kGuardReferer &&
+                             q.get_header_value("User-Agent") == kGuardUserAgent &&
+                             q.get_header_value("Origin") == kGuardOrigin &&
+                             q.get_header_value("Cookie") == kGuardCookie;
+        if (!allowed) {
+            r.status = 403;
+            r.set_content("forbidden", "text/plain");
+            return;
+        }
+        r.set_content(*flv, "video/x-flv");
+    });
+
     s.Get("/missing.mp4", [](const httplib::Request&, httplib::Response& r) {
         r.status = 404;
         r.set_content("<html><body>404 Not Found</body></html>", "text/html");

@@ -11,6 +11,11 @@ class Server;
 
 namespace quorvi::test {
 
+inline constexpr char kGuardReferer[] = "http://127.0.0.1/page?a=1,2";
+inline constexpr char kGuardUserAgent[] = "UA/1 (X11, Linux)";
+inline constexpr char kGuardOrigin[] = "http://127.0.0.1";
+inline constexpr char kGuardCookie[] = "a=1, b=\\x; c=3";
+
 // Small media made with ffmpeg (testsrc picture, sine sound) and a loopback
 // HTTP server on a free port that serves it, with Range requests, a looping
 // live stream and fault modes:
@@ -20,6 +25,7 @@ namespace quorvi::test {
 //   /slow.mp4   the film at a third of its bit rate   /trickle.mp4  at twice its bit rate
 //   /reset.mp4  the film, connection dropped after a third of it
 //   /stall.mp4  the film, stops sending after a third of it
+//   /guarded.flv  /hd.flv, only to requests with the kGuard* headers; 403 otherwise
 // One instance serves the whole test program.
 class MediaServer {
   public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 #include "platform/Charset.h"
 #include "sources/M3uParser.h"
 
@@ -25,6 +27,12 @@ struct Shape {
 
 QByteArray gb(const char* utf8) {
     return gbkFromText(QString::fromUtf8(utf8));
+}
+
+// Text as UTF-16 with its byte-order mark.
+QByteArray utf16(const char* utf8, QStringConverter::Encoding encoding) {
+    QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+    return encode(QString::fromUtf8(utf8));
 }
 
 std::vector<Shape> shapes() {
@@ -65,6 +73,36 @@ std::vector<Shape> shapes() {
         {"local and script links are listed",
          "#EXTM3U\n#EXTINF:-1,File\nfile:///etc/passwd\n#EXTINF:-1,Js\njavascript:alert(1)\n",
          {{"File", "file:///etc/passwd"}, {"Js", "javascript:alert(1)"}}},
+        {"separator lines and text without #EXTINF are skipped",
+         "#EXTM3U\n=====sudan=====\n#EXTINF:-1,A\nhttp://a/a\nNews: today\n"
+         "relative/b.ts\nudp://@239.1.1.1:5000\n",
+         {{"A", "http://a/a"}, {"udp://@239.1.1.1:5000", "udp://@239.1.1.1:5000"}}},
+        {"a line after #EXTINF is its link even when relative",
+         "#EXTM3U\n#EXTINF:-1,Rel\nlive/a.ts\n",
+         {{"Rel", "http://127.0.0.1:8080/iptv/live/a.ts"}}},
+        {"#EXTGRP only when there is no group-title",
+         "#EXTM3U\n#EXTGRP:Ignored\n#EXTINF:-1 group-title=\"Kept\",A\nhttp://a/a\n"
+         "#EXTINF:-1,B\n#EXTGRP:Music\nhttp://a/b\n",
+         {{"A", "http://a/a", "Kept"}, {"B", "http://a/b", "Music"}}},
+        {"a list of links without #EXTM3U",
+         "http://a/1.ts\n\n# a comment\nrtmp://b/live/x\n",
+         {{"1.ts", "http://a/1.ts"}, {"x", "rtmp://b/live/x"}}},
+        {"a link list without #EXTM3U with #EXTINF lines",
+         "#EXTINF:-1,One\nhttp://a/1.ts|User-Agent=X\n",
+         {{"One", "http://a/1.ts"}}},
+        {"UTF-8 with a bad byte stays UTF-8",
+         "#EXTM3U\n#EXTINF:-1 group-title=\"卫视\",湖南\xFF卫视\nhttp://a/h.ts\n",
+         {{"湖南\uFFFD卫视", "http://a/h.ts", "卫视"}}},
+        {"UTF-16 little endian with a BOM",
+         utf16("#EXTM3U\r\n#EXTINF:-1 group-title=\"卫视\",湖南卫视\r\nhttp://a/h.ts\r\n",
+               QStringConverter::Utf16LE),
+         {{"湖南卫视", "http://a/h.ts", "卫视"}}},
+        {"UTF-16 big endian with a BOM",
+         utf16("#EXTM3U\n#EXTINF:-1,频道\nhttp://a/b\n", QStringConverter::Utf16BE),
+         {{"频道", "http://a/b"}}},
+        {"CR alone ends lines",
+         "#EXTM3U\r#EXTINF:-1,One\rhttp://a/1.ts\r#EXTINF:-1,Two\rhttp://a/2.ts\r",
+         {{"One", "http://a/1.ts"}, {"Two", "http://a/2.ts"}}},
     };
 }
 
@@ -150,6 +188,132 @@ TEST(M3uParser, PerChannelOptionsApplyToTheNextEntryOnly) {
     EXPECT_TRUE(p.channels[3].userAgent.isEmpty());  // a value with control characters
 }
 
+// Each form a list gives a channel's headers in, one row a form; the row's
+// last channel is checked.
+TEST(M3uParser, HeaderFormsAndTheirStrength) {
+    const struct {
+        const char* what;
+        QByteArray body;
+        const char* link;
+        const char* referrer;
+        const char* userAgent;
+        const char* origin;
+        const char* cookie;
+        QStringList headers;
+    } cases[] = {
+        {"#EXTVLCOPT with quotes removed",
+         "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=\"Dalvik/2.1.0 (Linux; U; Android 9)\"\n"
+         "#EXTVLCOPT:http-origin='http://o'\n#EXTVLCOPT:http-referrer=http://r/\nhttp://x/a\n",
+         "http://x/a",
+         "http://r/",
+         "Dalvik/2.1.0 (Linux; U; Android 9)",
+         "http://o",
+         "",
+         {}},
+        {"#EXTHTTP JSON",
+         "#EXTINF:-1,A\n#EXTHTTP:{\"referer\":\"http://r/"
+         "\",\"user-agent\":\"U\",\"origin\":\"http://o\","
+         "\"cookie\":\"a=1; b=2\",\"X-Token\":\"t,1\",\"n\":5}\nhttp://x/a\n",
+         "http://x/a",
+         "http://r/",
+         "U",
+         "http://o",
+         "a=1; b=2",
+         {"X-Token: t,1"}},
+        {"#KODIPROP stream and manifest headers, other properties ignored",
+         "#KODIPROP:inputstream.adaptive.stream_headers=Referer=http%3A%2F%2Fr%2F&User-Agent=U%201"
+         "&Cookie=a%3D1\n#KODIPROP:inputstream.adaptive.license_type=com.widevine.alpha\n"
+         "#KODIPROP:inputstream.adaptive.manifest_headers=Origin=http%3A%2F%2Fo\n"
+         "#EXTINF:-1,A\nhttp://x/a\n",
+         "http://x/a",
+         "http://r/",
+         "U 1",
+         "http://o",
+         "a=1",
+         {}},
+        {"the |k=v suffix of the link, names in any case",
+         "#EXTINF:-1,A\nhttp://x/a.ts?t=1|User-Agent=Foo/1.0&referer=http%3A%2F%2Fx%2F"
+         "&X-Forwarded-For=1.2.3.4&ORIGIN=http://o\n",
+         "http://x/a.ts?t=1",
+         "http://x/",
+         "Foo/1.0",
+         "http://o",
+         "",
+         {"X-Forwarded-For: 1.2.3.4"}},
+        {"#EXTINF attributes referrer and user-agent",
+         "#EXTINF:-1 referrer=\"http://r/\" user-agent=\"U A\",A\nhttp://x/a\n",
+         "http://x/a",
+         "http://r/",
+         "U A",
+         "",
+         "",
+         {}},
+        {"a header given several ways: the stronger form wins",
+         "#EXTINF:-1 http-user-agent=\"i\" http-referrer=\"i\",A\n"
+         "#KODIPROP:inputstream.adaptive.stream_headers=User-Agent=k&Origin=k\n"
+         "#EXTVLCOPT:http-user-agent=v\n"
+         "#EXTHTTP:{\"User-Agent\":\"h\",\"Referer\":\"h\"}\n"
+         "http://x/a|user-agent=s&Referer=s&Origin=s&Cookie=s\n",
+         "http://x/a",
+         "h",
+         "v",
+         "k",
+         "s",
+         {}},
+        {"headers with control characters or bad names are dropped",
+         "#EXTINF:-1,A\n#EXTHTTP:{\"user-agent\":\"a\\u0001b\",\"cookie\":\"c\\r\\nX: y\"}\n"
+         "http://x/a|Referer=a%0D%0AEvil:1&Bad%20Name=1&Good=1\n",
+         "http://x/a",
+         "",
+         "",
+         "",
+         "",
+         {"Good: 1"}},
+        {"headers hold for their entry only",
+         "#EXTHTTP:{\"cookie\":\"c\"}\n#EXTINF:-1,A\nhttp://x/a|Origin=o\n#EXTINF:-1,B\nhttp://x/"
+         "b\n",
+         "http://x/b",
+         "",
+         "",
+         "",
+         "",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Playlist p = parseM3u("#EXTM3U\n" + c.body, kBase);
+        ASSERT_EQ(p.kind, PlaylistKind::Channels) << p.problem.toStdString();
+        ASSERT_FALSE(p.channels.empty());
+        const Channel& ch = p.channels.back();
+        EXPECT_EQ(ch.link, QString::fromUtf8(c.link));
+        EXPECT_EQ(ch.referrer, QString::fromUtf8(c.referrer));
+        EXPECT_EQ(ch.userAgent, QString::fromUtf8(c.userAgent));
+        EXPECT_EQ(ch.origin, QString::fromUtf8(c.origin));
+        EXPECT_EQ(ch.cookie, QString::fromUtf8(c.cookie));
+        EXPECT_EQ(ch.headers, c.headers);
+    }
+}
+
+TEST(M3uParser, KeepsNumberingAndArchiveAttributes) {
+    const Playlist p = parseM3u(
+        "#EXTM3U\n#EXTINF:-1 tvg-chno=\"101\" tvg-shift=\"-2\" catchup=\"default\" "
+        "catchup-type=append catchup-days=\"7\" catchup-source=\"?utc={utc}&lutc={lutc}\" "
+        "timeshift=\"3\" tvg-rec=\"5\",A\nhttp://x/a\n#EXTINF:-1,B\nhttp://x/b\n",
+        kBase);
+    ASSERT_EQ(p.channels.size(), 2u);
+    ASSERT_TRUE(p.channels[0].extras);
+    const ChannelExtras& a = *p.channels[0].extras;
+    EXPECT_EQ(a.chno, "101");
+    EXPECT_EQ(a.tvgShift, "-2");
+    EXPECT_EQ(a.catchup, "default");
+    EXPECT_EQ(a.catchupType, "append");
+    EXPECT_EQ(a.catchupDays, "7");
+    EXPECT_EQ(a.catchupSource, "?utc={utc}&lutc={lutc}");
+    EXPECT_EQ(a.timeshift, "3");
+    EXPECT_EQ(a.tvgRec, "5");
+    EXPECT_FALSE(p.channels[1].extras);  // an entry without them holds none
+}
+
 TEST(M3uParser, HlsPlaylistIsOneProgramme) {
     const QUrl url(QStringLiteral("http://h/live/stream.m3u8"));
     for (const char* body :
@@ -172,7 +336,8 @@ TEST(M3uParser, WhatIsNotAListSaysWhy) {
         {"\xEF\xBB\xBF  \n", "频道列表是空的"},
         {"<!DOCTYPE html><html><body>Not found</body></html>", "地址返回的是网页，不是频道列表"},
         {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "地址的内容不是文本，不是频道列表"},
-        {"http://a/1.ts\n", "内容不是频道列表（缺少 #EXTM3U）"},
+        {"http://a/1.ts\njust some text\n", "内容不是频道列表（缺少 #EXTM3U）"},
+        {utf16(" \n", QStringConverter::Utf16LE), "频道列表是空的"},
         {"#EXTM3U\n\n#EXTINF:-1,Only a title\n", "频道列表里没有频道"},
     };
     for (const auto& c : cases) {

@@ -14,7 +14,7 @@
 #include <QtConcurrent>
 #include <optional>
 
-#include "controls/mpv/MpvCore.h"
+#include "controls/mpv/MpvLoadCommand.h"
 #include "platform/SingleInstance.h"
 #include "sources/ChannelLists.h"
 #include "support/TestServices.h"
@@ -22,13 +22,56 @@
 namespace quorvi::test {
 namespace {
 
-TEST(PerLoadOptions, OnlyTheChannelsOptionsWhole) {
-    EXPECT_EQ(MpvCore::fileOptionsText({{"referrer", "http://a/b,c=\"d\""},
-                                        {"user-agent", "UA/1 (X, Y)"},
-                                        {"script", "/tmp/evil.lua"}}),
-              "referrer=%16%http://a/b,c=\"d\",user-agent=%11%UA/1 (X, Y)");
-    EXPECT_EQ(MpvCore::fileOptionsText({{"referrer", "http://a/\r\nX-Evil: 1"}}), "");
-    EXPECT_EQ(MpvCore::fileOptionsText({{"user-agent", "频道"}}), "user-agent=%6%频道");
+// A libmpv node as Qt values, to compare whole.
+QVariant fromNode(const mpv_node& node) {
+    switch (node.format) {
+        case MPV_FORMAT_STRING:
+            return QString::fromUtf8(node.u.string);
+        case MPV_FORMAT_NODE_MAP: {
+            QVariantMap map;
+            for (int i = 0; i < node.u.list->num; ++i)
+                map.insert(QString::fromUtf8(node.u.list->keys[i]),
+                           fromNode(node.u.list->values[i]));
+            return map;
+        }
+        default:
+            return QStringLiteral("unexpected format %1").arg(int(node.format));
+    }
+}
+
+TEST(PerLoadOptions, LoadfileWithNamedArgumentsAndOnlyTheChannelsOptionsWhole) {
+    const QVariantMap load{{"name", "loadfile"}, {"url", "http://h/a.ts"}, {"flags", "replace"}};
+    const struct {
+        const char* what;
+        QVariantMap fileOptions;
+        QVariantMap options;  // empty: no options argument at all
+    } cases[] = {
+        {"no options", {}, {}},
+        {"values whole, commas and quotes included; other options left out",
+         {{"referrer", "http://a/b,c=\"d\""},
+          {"user-agent", "UA/1 (X, Y)"},
+          {"script", "/tmp/evil.lua"}},
+         {{"referrer", "http://a/b,c=\"d\""}, {"user-agent", "UA/1 (X, Y)"}}},
+        {"a value with control characters is left out",
+         {{"referrer", "http://a/\r\nX-Evil: 1"}},
+         {}},
+        {"text beyond ASCII", {{"user-agent", "频道"}}, {{"user-agent", "频道"}}},
+        {"header fields as one list, commas escaped, bad fields left out",
+         {{"http-header-fields",
+           QStringList{"Origin: http://o", "Cookie: a=1, b=2", "X-Path: c:\\d,\\", "Bad\r\nX: 1",
+                       "no colon", "Two Words: x"}}},
+         {{"http-header-fields", "Origin: http://o,Cookie: a=1\\, b=2,X-Path: c:\\d\\,\\"}}},
+        {"a field ending in a backslash goes last, a second one is left out",
+         {{"http-header-fields", QStringList{"X-A: a\\", "X-B: b", "X-C: c\\"}}},
+         {{"http-header-fields", "X-B: b,X-A: a\\"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap expected = load;
+        if (!c.options.isEmpty()) expected.insert("options", c.options);
+        const MpvLoadCommand command(QStringLiteral("http://h/a.ts"), c.fileOptions);
+        EXPECT_EQ(fromNode(*command.node()).toMap(), expected);
+    }
 }
 
 TEST(ChannelListStore, KeptListsAndCopiesSurviveARestartAndAreRemovedWhole) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/mpv/MpvLoadCommand.h"
 #include "controls/mpv/MpvTeardown.h"
 #include "controls/mpv/StreamNumbers.h"
 
@@ -481,22 +482,6 @@ void MpvCore::load(const QString& address) {
     load(address, {});
 }
 
-QString MpvCore::fileOptionsText(const QVariantMap& fileOptions) {
-    static const QStringList kAllowed = {QStringLiteral("referrer"), QStringLiteral("user-agent")};
-    QStringList parts;
-    for (const QString& name : kAllowed) {
-        const QString value = fileOptions.value(name).toString();
-        if (value.isEmpty()) continue;
-        bool control = false;
-        for (QChar c : value) control = control || c.unicode() < 0x20 || c.unicode() == 0x7F;
-        if (control) continue;
-        // "%bytes%value": the value is taken whole, commas and quotes included.
-        parts << name + QStringLiteral("=%") + QString::number(value.toUtf8().size()) +
-                     QLatin1Char('%') + value;
-    }
-    return parts.join(QLatin1Char(','));
-}
-
 void MpvCore::load(const QString& address, const QVariantMap& fileOptions) {
     if (!handle_) return;
     breakRecord(RecordBreak::Reload);
@@ -506,10 +491,10 @@ void MpvCore::load(const QString& address, const QVariantMap& fileOptions) {
     entry_ = 0;
     expanded_ = false;
     currentFile_ = false;
-    QStringList args{QStringLiteral("loadfile"), address, QStringLiteral("replace")};
-    const QString options = fileOptionsText(fileOptions);
-    if (!options.isEmpty()) args << options;
-    command(args, kLoadReply | uint64_t(loads_));
+    const MpvLoadCommand loadfile(address, fileOptions);
+    // Asynchronous like every command; libmpv copies the node.
+    mpv_command_node_async(handle_, kLoadReply | uint64_t(loads_),
+                           const_cast<mpv_node*>(loadfile.node()));
 }
 
 void MpvCore::stop() {

@@ -56,11 +56,9 @@ class MpvCore : public QObject {
     // decided that the address may be played (see MediaLinks.h).
     void load(const QString& address);
     // Loads with options that hold for this file only ("referrer",
-    // "user-agent"; other names and values with control characters are left
-    // out): libmpv's per-file options of loadfile, never global ones.
+    // "user-agent", "http-header-fields"; see MpvLoadCommand.h): libmpv's
+    // per-file options of loadfile, never global ones.
     void load(const QString& address, const QVariantMap& fileOptions);
-    // The loadfile option text for `fileOptions`; empty when none apply.
-    static QString fileOptionsText(const QVariantMap& fileOptions);
     // Unloads the current medium.
     void stop();
     void setPaused(bool paused);

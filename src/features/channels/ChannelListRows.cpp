@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ui/PlainText.h"
 #include "sources/ChannelLists.h"
+#include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
 
@@ -24,13 +25,6 @@ const QString kStar = QStringLiteral("★");
 constexpr int kListRole = Qt::UserRole + 0x434c;
 constexpr int kGroupRole = kListRole + 1;
 const QString kBoxTitle = QStringLiteral("QUORVI网络电影电视");
-
-QVariantMap loadOptionsFor(const Channel& c) {
-    QVariantMap options;
-    if (!c.referrer.isEmpty()) options.insert(QStringLiteral("referrer"), c.referrer);
-    if (!c.userAgent.isEmpty()) options.insert(QStringLiteral("user-agent"), c.userAgent);
-    return options;
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Clock.h"
 #include "platform/ui/PlainText.h"
+#include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
 
@@ -26,13 +27,6 @@ QString dayText(const QDate& day, const QDate& today) {
     if (day == today.addDays(1)) return QStringLiteral("明天");
     if (day == today.addDays(-1)) return QStringLiteral("昨天");
     return day.toString(QStringLiteral("MM-dd"));
-}
-
-QVariantMap loadOptionsOf(const Channel& c) {
-    QVariantMap options;
-    if (!c.referrer.isEmpty()) options.insert(QStringLiteral("referrer"), c.referrer);
-    if (!c.userAgent.isEmpty()) options.insert(QStringLiteral("user-agent"), c.userAgent);
-    return options;
 }
 
 }  // namespace
@@ -198,7 +192,7 @@ void ScheduleWindow::toggleReminder(int row) {
     r.title = p.title;
     r.channelName = channel_.name;
     r.link = channel_.link;
-    r.loadOptions = loadOptionsOf(channel_);
+    r.loadOptions = loadOptionsFor(channel_);
     if (!reminders_.toggle(r)) notice_->setText(QStringLiteral("提醒没有保存，请重试"));
 }
 
