@@ -15,10 +15,10 @@
 #include <QTreeWidget>
 
 #include "FaultSupport.h"
-#include "app/ChannelListRows.h"
-#include "app/GuideSettingDialog.h"
-#include "app/Reminders.h"
-#include "app/ScheduleWindow.h"
+#include "features/channels/ChannelListRows.h"
+#include "features/channels/GuideSettingDialog.h"
+#include "features/guide/Reminders.h"
+#include "features/guide/ScheduleWindow.h"
 #include "guide/GuideImport.h"
 #include "guide/GuideStore.h"
 #include "library/StripNotice.h"
