@@ -147,6 +147,32 @@ QString extensionOf(const QString& text) {
     return plain.match(text).hasMatch() ? text.toLower() : QStringLiteral("mp4");
 }
 
+// A list's entries read one by one; `read` fills an entry and says whether
+// it is kept.
+template <typename T, typename Read>
+ProviderAnswer<std::vector<T>> readList(const QByteArray& json, const ProviderLimits& limits,
+                                        Read read) {
+    ProviderAnswer<std::vector<T>> answer;
+    const auto list = entries(json, limits, answer);
+    if (!list) return answer;
+    std::vector<T> out;
+    for (const QJsonObject& o : *list) {
+        T entry;
+        if (read(o, entry)) out.push_back(std::move(entry));
+    }
+    answer.value = std::move(out);
+    return answer;
+}
+
+// A stream's id and name; false when either is missing (the entry is dropped).
+bool readStream(const QJsonObject& o, int maxLength, qint64& id, QString& name) {
+    const std::optional<qint64> number = looseNumber(o.value(QStringLiteral("stream_id")));
+    name = looseText(o.value(QStringLiteral("name")), maxLength);
+    if (!number || *number <= 0 || name.isEmpty()) return false;
+    id = *number;
+    return true;
+}
+
 }  // namespace
 
 std::optional<ProviderAccount> accountFromListAddress(const QUrl& address) {
@@ -240,67 +266,41 @@ ProviderAnswer<AccountState> readAccountState(const QByteArray& json,
 
 ProviderAnswer<std::vector<ProviderCategory>> readCategories(const QByteArray& json,
                                                              const ProviderLimits& limits) {
-    ProviderAnswer<std::vector<ProviderCategory>> answer;
-    const auto list = entries(json, limits, answer);
-    if (!list) return answer;
-    std::vector<ProviderCategory> out;
-    for (const QJsonObject& o : *list) {
-        ProviderCategory c;
+    return readList<ProviderCategory>(json, limits, [&](const QJsonObject& o, ProviderCategory& c) {
         c.id = looseText(o.value(QStringLiteral("category_id")), 64);
         c.name = looseText(o.value(QStringLiteral("category_name")), limits.maxTextLength);
-        if (c.id.isEmpty()) continue;
+        if (c.id.isEmpty()) return false;
         if (c.name.isEmpty()) c.name = c.id;
-        out.push_back(std::move(c));
-    }
-    answer.value = std::move(out);
-    return answer;
+        return true;
+    });
 }
 
 ProviderAnswer<std::vector<ProviderLiveStream>> readLiveStreams(const QByteArray& json,
                                                                 const ProviderLimits& limits) {
-    ProviderAnswer<std::vector<ProviderLiveStream>> answer;
-    const auto list = entries(json, limits, answer);
-    if (!list) return answer;
     const int n = limits.maxTextLength;
-    std::vector<ProviderLiveStream> out;
-    for (const QJsonObject& o : *list) {
-        ProviderLiveStream s;
-        const std::optional<qint64> id = looseNumber(o.value(QStringLiteral("stream_id")));
-        s.name = looseText(o.value(QStringLiteral("name")), n);
-        if (!id || *id <= 0 || s.name.isEmpty()) continue;
-        s.id = *id;
-        s.categoryId = looseText(o.value(QStringLiteral("category_id")), 64);
-        s.logo = looseText(o.value(QStringLiteral("stream_icon")), n);
-        s.epgChannelId = looseText(o.value(QStringLiteral("epg_channel_id")), n);
-        s.number = std::max(0, looseInt(o.value(QStringLiteral("num"))));
-        s.archive = looseInt(o.value(QStringLiteral("tv_archive"))) == 1;
-        s.archiveDays = std::max(0, looseInt(o.value(QStringLiteral("tv_archive_duration"))));
-        out.push_back(std::move(s));
-    }
-    answer.value = std::move(out);
-    return answer;
+    return readList<ProviderLiveStream>(
+        json, limits, [n](const QJsonObject& o, ProviderLiveStream& s) {
+            if (!readStream(o, n, s.id, s.name)) return false;
+            s.categoryId = looseText(o.value(QStringLiteral("category_id")), 64);
+            s.logo = looseText(o.value(QStringLiteral("stream_icon")), n);
+            s.epgChannelId = looseText(o.value(QStringLiteral("epg_channel_id")), n);
+            s.number = std::max(0, looseInt(o.value(QStringLiteral("num"))));
+            s.archive = looseInt(o.value(QStringLiteral("tv_archive"))) == 1;
+            s.archiveDays = std::max(0, looseInt(o.value(QStringLiteral("tv_archive_duration"))));
+            return true;
+        });
 }
 
 ProviderAnswer<std::vector<ProviderFilm>> readFilms(const QByteArray& json,
                                                     const ProviderLimits& limits) {
-    ProviderAnswer<std::vector<ProviderFilm>> answer;
-    const auto list = entries(json, limits, answer);
-    if (!list) return answer;
     const int n = limits.maxTextLength;
-    std::vector<ProviderFilm> out;
-    for (const QJsonObject& o : *list) {
-        ProviderFilm f;
-        const std::optional<qint64> id = looseNumber(o.value(QStringLiteral("stream_id")));
-        f.name = looseText(o.value(QStringLiteral("name")), n);
-        if (!id || *id <= 0 || f.name.isEmpty()) continue;
-        f.id = *id;
+    return readList<ProviderFilm>(json, limits, [n](const QJsonObject& o, ProviderFilm& f) {
+        if (!readStream(o, n, f.id, f.name)) return false;
         f.categoryId = looseText(o.value(QStringLiteral("category_id")), 64);
         f.logo = looseText(o.value(QStringLiteral("stream_icon")), n);
         f.extension = extensionOf(looseText(o.value(QStringLiteral("container_extension")), 16));
-        out.push_back(std::move(f));
-    }
-    answer.value = std::move(out);
-    return answer;
+        return true;
+    });
 }
 
 }  // namespace quorvi
