@@ -489,6 +489,14 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
                                HeaderForm::LinkSuffix);
         Channel c;
         c.link = resolvedLink(link, base);
+        if (c.link.isEmpty()) {
+            // Text that no address can be read from ("//\"5\",x"): the entry
+            // it ends is dropped with its options, as a channel without a link.
+            pending.reset();
+            headers.clear();
+            extGroup.clear();
+            return true;
+        }
         if (pending) {
             c.name = pending->title.isEmpty() ? pending->tvgName : pending->title;
             c.tvgId = std::move(pending->tvgId);
