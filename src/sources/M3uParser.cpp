@@ -489,14 +489,15 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
                                HeaderForm::LinkSuffix);
         Channel c;
         c.link = resolvedLink(link, base);
-        if (c.link.isEmpty()) {
-            // Text that no address can be read from ("//\"5\",x"): the entry
-            // it ends is dropped with its options, as a channel without a link.
+        // The link line ends its entry, with its options and group.
+        const auto endEntry = [&] {
             pending.reset();
             headers.clear();
             extGroup.clear();
             return true;
-        }
+        };
+        // Text that no address can be read from ("//\"5\",x") is no channel.
+        if (c.link.isEmpty()) return endEntry();
         if (pending) {
             c.name = pending->title.isEmpty() ? pending->tvgName : pending->title;
             c.tvgId = std::move(pending->tvgId);
@@ -516,10 +517,7 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
             out.groups.append(c.group);
         }
         out.channels.push_back(std::move(c));
-        pending.reset();
-        headers.clear();
-        extGroup.clear();
-        return true;
+        return endEntry();
     });
     if (stream) {
         out.kind = PlaylistKind::Stream;
