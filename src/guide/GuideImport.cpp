@@ -18,36 +18,10 @@
 
 namespace quorvi {
 
-QString normalisedChannelName(const QString& name) {
-    const QString folded = name.normalized(QString::NormalizationForm_KC).toCaseFolded();
-    QString out;
-    out.reserve(folded.size());
-    for (const QChar c : folded)
-        if (c.isLetterOrNumber()) out.append(c);
-    return out;
-}
-
 QString guideKey(const Channel& channel) {
     if (!channel.tvgId.trimmed().isEmpty()) return QStringLiteral("id:") + channel.tvgId.trimmed();
     const QString name = channel.tvgName.isEmpty() ? channel.name : channel.tvgName;
     return QStringLiteral("name:") + normalisedChannelName(name);
-}
-
-QString matchingChannelName(const QString& name) {
-    QString n = normalisedChannelName(name);
-    // Longer words first: "fhd" before "hd".
-    static const QString kQuality[] = {QStringLiteral("fhd"),  QStringLiteral("uhd"),
-                                       QStringLiteral("hd"),   QStringLiteral("4k"),
-                                       QStringLiteral("高清"), QStringLiteral("标清")};
-    for (bool again = true; again;) {
-        again = false;
-        for (const QString& word : kQuality)
-            if (n.size() > word.size() && n.endsWith(word)) {
-                n.chop(word.size());
-                again = true;
-            }
-    }
-    return n;
 }
 
 namespace {

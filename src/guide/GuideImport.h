@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sources/Channel.h"
+#include "sources/ChannelNames.h"
 
 class QIODevice;
 
@@ -24,13 +25,6 @@ inline constexpr int kUnknownEndHours = 6;
 // The key a channel's programmes are stored under: its tvg-id, else its
 // normalised name.
 QString guideKey(const Channel& channel);
-// A name as guides and lists both write it: width and case folded, spaces
-// and punctuation dropped ("CCTV-1 综合" and "cctv1综合" match).
-QString normalisedChannelName(const QString& name);
-// A name as matched against a guide's display names: normalised, without
-// the picture-quality words at its end (HD, FHD, UHD, 4K, 高清, 标清):
-// "CCTV-1 HD", "ＣＣＴＶ１高清" and "cctv1" match.
-QString matchingChannelName(const QString& name);
 
 struct GuideImportRequest {
     // The guide: an http/https address (downloaded to `downloadFolder` first),

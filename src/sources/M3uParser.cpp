@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <optional>
 
 namespace quorvi {
@@ -175,6 +176,24 @@ bool isAbsoluteLink(QStringView line) {
 QStringView linkPart(QStringView line) {
     const qsizetype bar = line.indexOf(QLatin1Char('|'));
     return bar < 0 ? line : line.left(bar).trimmed();
+}
+
+// The links of a link line that joins several with "#" ("http://a/1#http://b/2":
+// one channel's sources). A "#" splits only where an absolute link follows it,
+// since it also starts a link's fragment.
+QVarLengthArray<QStringView, 4> joinedLinks(QStringView link) {
+    QVarLengthArray<QStringView, 4> parts;
+    qsizetype start = 0;
+    for (qsizetype hash = link.indexOf(QLatin1Char('#')); hash >= 0;
+         hash = link.indexOf(QLatin1Char('#'), hash + 1)) {
+        const QStringView next = link.mid(hash + 1);
+        const qsizetype colon = next.indexOf(QLatin1Char(':'));
+        if (!hasScheme(next) || !next.mid(colon).startsWith(QLatin1StringView("://"))) continue;
+        parts.append(link.mid(start, hash - start));
+        start = hash + 1;
+    }
+    parts.append(link.mid(start));
+    return parts;
 }
 
 struct ExtInf {
@@ -434,6 +453,7 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
     out.channels.reserve(size_t(text.count(QLatin1StringView("#EXTINF:"))));
 
     std::optional<ExtInf> pending;
+    std::vector<Channel> joined;  // an entry's further sources
     EntryHeaders headers;
     QString extGroup;
     QSet<QString> seenGroups;
@@ -487,8 +507,9 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
         if (link.size() < line.size())
             headers.setEncoded(line.mid(line.indexOf(QLatin1Char('|')) + 1),
                                HeaderForm::LinkSuffix);
+        const auto links = joinedLinks(link);
         Channel c;
-        c.link = resolvedLink(link, base);
+        c.link = resolvedLink(links.first(), base);
         // The link line ends its entry, with its options and group.
         const auto endEntry = [&] {
             pending.reset();
@@ -516,7 +537,16 @@ Playlist parseM3u(const QByteArray& bytes, const QUrl& base) {
             seenGroups.insert(c.group);
             out.groups.append(c.group);
         }
+        // Further links joined to the first are further sources of the same
+        // channel: entries of their own with its name and attributes.
+        for (qsizetype i = 1; i < links.size(); ++i) {
+            Channel source = c;
+            source.link = resolvedLink(links[i], base);
+            if (!source.link.isEmpty()) joined.push_back(std::move(source));
+        }
         out.channels.push_back(std::move(c));
+        for (Channel& source : joined) out.channels.push_back(std::move(source));
+        joined.clear();
         return endEntry();
     });
     if (stream) {

@@ -103,6 +103,14 @@ std::vector<Shape> shapes() {
         {"UTF-16 big endian with a BOM",
          utf16("#EXTM3U\n#EXTINF:-1,频道\nhttp://a/b\n", QStringConverter::Utf16BE),
          {{"频道", "http://a/b"}}},
+        {"links joined with # are one entry's sources; a fragment stays",
+         "#EXTM3U\n#EXTINF:-1 group-title=\"央视\",CCTV-1\n"
+         "http://a/1.m3u8#http://b/1.m3u8#rtp://239.0.0.1:5000\n"
+         "#EXTINF:-1,Page\nhttp://a/p.html#top\n",
+         {{"CCTV-1", "http://a/1.m3u8", "央视"},
+          {"CCTV-1", "http://b/1.m3u8", "央视"},
+          {"CCTV-1", "rtp://239.0.0.1:5000", "央视"},
+          {"Page", "http://a/p.html#top"}}},
         {"CR alone ends lines",
          "#EXTM3U\r#EXTINF:-1,One\rhttp://a/1.ts\r#EXTINF:-1,Two\rhttp://a/2.ts\r",
          {{"One", "http://a/1.ts"}, {"Two", "http://a/2.ts"}}},

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "sources/Channel.h"
+
+namespace quorvi {
+
+// One channel as shown, made of one or more entries of a list (its
+// sources), given by their positions in the list, in list order. The
+// first is the entry whose row shows the channel.
+using ChannelSourceIndices = std::vector<qsizetype>;
+
+// Which entries of a list are one channel: those with the same tvg-id
+// (ignoring case), and those without an id whose names match (case, width,
+// punctuation, the picture-quality words and a source mark left out:
+// "CCTV-1 高清", "cctv1$线路2"). An entry without an id joins the channel
+// of an id-bearing entry of its name when exactly one id has that name;
+// entries with different ids stay apart whatever their names. Channels
+// come in the order of their first entries.
+std::vector<ChannelSourceIndices> channelSources(const std::vector<Channel>& entries);
+
+// The name a channel of several sources is shown and played under: its
+// first entry's, without a source mark.
+QString channelShownName(const Channel& first);
+
+}  // namespace quorvi

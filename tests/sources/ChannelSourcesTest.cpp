@@ -1,0 +1,72 @@
+// Which entries of a list are one channel with several sources.
+
+#include <gtest/gtest.h>
+
+#include "sources/ChannelNames.h"
+#include "sources/ChannelSources.h"
+
+using namespace quorvi;
+
+namespace {
+
+struct Entry {
+    const char* name;
+    const char* tvgId = "";
+};
+
+struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    std::vector<ChannelSourceIndices> channels;
+};
+
+TEST(ChannelSources, EntriesThatAreOneChannel) {
+    const Case cases[] = {
+        {"different names stay apart", {{"CCTV-1"}, {"CCTV-2"}}, {{0}, {1}}},
+        {"the same name in another case, width, spacing and quality",
+         {{"CCTV-1 综合"}, {"湖南卫视"}, {"ｃｃｔｖ１综合 HD"}, {"cctv1综合高清"}},
+         {{0, 2, 3}, {1}}},
+        {"source marks of every form",
+         {{"CCTV-1$线路2"}, {"CCTV-1 [线路3]"}, {"CCTV-1（备用）"}, {"CCTV-1【线路1】"}},
+         {{0, 1, 2, 3}}},
+        {"the same id whatever the names",
+         {{"翡翠台", "jade.hk"}, {"TVB Jade", "JADE.hk"}},
+         {{0, 1}}},
+        {"different ids stay apart under one name",
+         {{"新闻", "news.a"}, {"新闻", "news.b"}, {"新闻"}},
+         {{0}, {1}, {2}}},
+        {"a name without id joins the one id of that name, found later",
+         {{"Sport"}, {"Other"}, {"SPORT", "sport.tv"}},
+         {{0, 2}, {1}}},
+        {"entries without a name never merge", {{""}, {""}}, {{0}, {1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Channel> entries;
+        for (const Entry& e : c.entries) {
+            Channel ch;
+            ch.name = QString::fromUtf8(e.name);
+            ch.tvgId = QString::fromUtf8(e.tvgId);
+            entries.push_back(ch);
+        }
+        EXPECT_EQ(channelSources(entries), c.channels);
+    }
+}
+
+TEST(ChannelSources, ShownNameLeavesTheSourceMarkOut) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"CCTV-1$线路2", "CCTV-1"}, {"CCTV-1 [线路2]", "CCTV-1"},
+        {"CCTV-1(备用)", "CCTV-1"}, {"CCTV-1 (HD)", "CCTV-1 (HD)"},
+        {"[线路2]", "[线路2]"},     {"新闻 [直播]", "新闻 [直播]"},
+    };
+    for (const auto& c : cases) {
+        Channel ch;
+        ch.name = QString::fromUtf8(c.name);
+        EXPECT_EQ(channelShownName(ch), QString::fromUtf8(c.shown)) << c.name;
+    }
+}
+
+}  // namespace
