@@ -186,4 +186,23 @@ bool iptvFormAccepted(const std::string& site, const std::string& form,
     return false;
 }
 
+std::string iptvSources(const std::string& site) {
+    std::string out =
+        "#EXTM3U\n#PLAYLIST:多线路演示\n"
+        "#EXTINF:-1 tvg-id=\"multi.demo\" group-title=\"多线路\",多线路台\n"
+        "{SITE}/iptv/source/down.ts\n"
+        "#EXTINF:-1 tvg-id=\"multi.demo\" group-title=\"多线路\",多线路台 [线路2]\n"
+        "{SITE}/iptv/source/stall.ts\n"
+        "#EXTINF:-1 tvg-id=\"multi.demo\" group-title=\"多线路\",多线路台 [线路3]\n"
+        "{SITE}/iptv/source/good.ts\n"
+        "#EXTINF:-1 group-title=\"多线路\",合并台\n"
+        "{SITE}/iptv/source/down.ts#{SITE}/iptv/source/good.ts\n"
+        "#EXTINF:-1 group-title=\"多线路\",合并台$线路3\n"
+        "{SITE}/iptv/source/good.ts\n"
+        "#EXTINF:-1 group-title=\"多线路\",无信号台\n"
+        "{SITE}/iptv/source/down.ts?a#{SITE}/iptv/source/down.ts?b\n";
+    replaceAll(out, "{SITE}", site);
+    return out;
+}
+
 }  // namespace quorvi::site

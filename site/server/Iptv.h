@@ -29,4 +29,12 @@ std::string iptvForms(const std::string& site);
 bool iptvFormAccepted(const std::string& site, const std::string& form,
                       const std::function<std::string(const char*)>& header);
 
+// sources.m3u: one channel given three times under one tvg-id, whose
+// sources fail each another way ("/iptv/source/down.ts" answers 503,
+// "stall.ts" plays a few seconds and then sends nothing without closing,
+// "good.ts" plays), and one channel whose link line joins two links with "#"
+// and names its second source with a 线路 mark, and one whose two sources
+// both answer 503.
+std::string iptvSources(const std::string& site);
+
 }  // namespace quorvi::site

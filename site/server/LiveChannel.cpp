@@ -151,7 +151,7 @@ void TsLoop::rewrite(unsigned char* p, std::int64_t offset, std::uint8_t* counte
     }
 }
 
-bool TsLoop::stream(httplib::DataSink& sink) const {
+bool TsLoop::stream(httplib::DataSink& sink, int stallAfterSeconds) const {
     using namespace std::chrono;
     static const auto epoch = steady_clock::now();
     const auto now = steady_clock::now();
@@ -190,6 +190,12 @@ bool TsLoop::stream(httplib::DataSink& sink) const {
             const auto due = now + microseconds(clock * 100 / 9) - lead;
             if (due > steady_clock::now()) {
                 if (!send() || !waitUntil(due, sink)) return false;
+            }
+            if (stallAfterSeconds >= 0 && clock >= std::int64_t(stallAfterSeconds) * 90000) {
+                if (!send()) return false;
+                while (!stopping() && waitUntil(steady_clock::now() + seconds(1), sink)) {
+                }
+                return false;
             }
         }
         packet.assign(packets_, i * kPacket, kPacket);

@@ -21,7 +21,9 @@ class TsLoop {
 
     // Streams the loop paced at real time from the keyframe nearest to the
     // channel's current position, until the client leaves or the server stops.
-    bool stream(httplib::DataSink& sink) const;
+    // With `stallAfterSeconds`, the stream stops sending after that long
+    // and keeps the connection open (a server that hangs mid-programme).
+    bool stream(httplib::DataSink& sink, int stallAfterSeconds = -1) const;
 
     static constexpr std::size_t kPacket = 188;
 

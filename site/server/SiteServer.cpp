@@ -159,6 +159,14 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         res.set_content(iptvForms(site), playlist);
         return 200;
     }
+    if (req.path == "/iptv/sources.m3u") {
+        res.status = 200;
+        res.set_content(iptvSources(site), playlist);
+        return 200;
+    }
+    if (req.path == "/iptv/source/down.ts") return plain(res, 503, "Service Unavailable");
+    if (req.path == "/iptv/source/stall.ts") return serveLive(req, res, "/live/news.ts", 3);
+    if (req.path == "/iptv/source/good.ts") return serveLive(req, res, "/live/news.ts");
     const std::string form = "/iptv/form/";
     if (startsWith(req.path, form) && endsWith(req.path, ".ts")) {
         const std::string name = req.path.substr(form.size(), req.path.size() - form.size() - 3);
@@ -179,18 +187,19 @@ int SiteServer::serveLive(const httplib::Request& req, httplib::Response& res) {
     return serveLive(req, res, req.path);
 }
 
-int SiteServer::serveLive(const httplib::Request&, httplib::Response& res,
-                          const std::string& path) {
+int SiteServer::serveLive(const httplib::Request&, httplib::Response& res, const std::string& path,
+                          int stallAfterSeconds) {
     const auto file = resolveSitePath(root_, path);
     if (!file || !endsWith(*file, ".ts")) return plain(res, 404, "Not Found");
     const auto loop = tsLoopFor(*file);
     if (!loop) return plain(res, 500, "Broken Channel");
     res.status = 200;
     res.set_header("Cache-Control", "no-cache");
-    res.set_chunked_content_provider("video/mp2t", [loop](std::size_t, httplib::DataSink& sink) {
-        loop->stream(sink);
-        return false;
-    });
+    res.set_chunked_content_provider(
+        "video/mp2t", [loop, stallAfterSeconds](std::size_t, httplib::DataSink& sink) {
+            loop->stream(sink, stallAfterSeconds);
+            return false;
+        });
     return 200;
 }
 

@@ -22,7 +22,8 @@ class SiteServer {
     int handle(const httplib::Request& req, httplib::Response& res);
     int serveFile(const std::string& file, const httplib::Request& req, httplib::Response& res);
     int serveLive(const httplib::Request& req, httplib::Response& res);
-    int serveLive(const httplib::Request& req, httplib::Response& res, const std::string& path);
+    int serveLive(const httplib::Request& req, httplib::Response& res, const std::string& path,
+                  int stallAfterSeconds = -1);
     // Channel lists under "/iptv/" (see Iptv.h).
     int serveIptv(const httplib::Request& req, httplib::Response& res);
 

@@ -17,6 +17,7 @@
 #include "controls/ComponentRegistry.h"
 #include "controls/browser/PageGuards.h"
 #include "features/channels/ChannelListRows.h"
+#include "features/channels/SourceSwitcher.h"
 #include "features/guide/GuideFeatures.h"
 #include "features/guide/NowPlayingColumn.h"
 #include "features/library/LibraryFeatures.h"
@@ -134,6 +135,8 @@ void MainWindow::makeChannelListsAndGuide() {
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
         *channelLists_, *catalogue_, *services_.dialogs);
+    sourceSwitcher_ =
+        std::make_unique<SourceSwitcher>(*featureHost_, *channelListRows_, ui_.状态标签);
     guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
         *featureHost_, catalogue_->programmeList(Section::StreamTv), *channelLists_,
         *channelListRows_, [this](const Reminder& r) { playReminder(r); },

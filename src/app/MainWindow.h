@@ -16,6 +16,7 @@ namespace quorvi {
 
 class Catalogue;
 class ChannelListRows;
+class SourceSwitcher;
 class ChannelLists;
 class GuideRefresher;
 class Playback;
@@ -71,6 +72,7 @@ class MainWindow : public QWidget {
     // The user's channel lists and their rows in the stream section.
     ChannelLists& channelLists() { return *channelLists_; }
     ChannelListRows& channelListRows() { return *channelListRows_; }
+    SourceSwitcher& sourceSwitcher() { return *sourceSwitcher_; }
     // The programme guide: the column "正在播出", "节目单" and reminders.
     GuideFeatures& guide() { return *guide_; }
     NowPlayingColumn& nowPlaying();
@@ -115,6 +117,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<RecordingFeatures> recording_;
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
+    std::unique_ptr<SourceSwitcher> sourceSwitcher_;
     std::unique_ptr<GuideFeatures> guide_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;

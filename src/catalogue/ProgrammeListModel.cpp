@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "controls/MediaLinks.h"
+#include "platform/ui/PlainText.h"
 
 namespace quorvi {
 
@@ -28,6 +29,7 @@ void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
     extraTitle_.clear();
     extraTexts_.clear();
     statusNames_.clear();
+    tips_.clear();
     endResetModel();
     // Letting go of a long list's texts takes a while: a worker does it.
     if (previous.size() > static_cast<size_t>(kChunkRows))
@@ -80,6 +82,13 @@ void ProgrammeListModel::setExtraColumn(const QString& title, std::vector<QStrin
         emit dataChanged(index(0, NameColumn), index(static_cast<int>(shown_) - 1, ExtraColumn));
 }
 
+void ProgrammeListModel::setRowTips(std::vector<QString> tips) {
+    tips_ = std::move(tips);
+    if (shown_ > 0)
+        emit dataChanged(index(0, NameColumn), index(static_cast<int>(shown_) - 1, NameColumn),
+                         {Qt::ToolTipRole});
+}
+
 int ProgrammeListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_);
 }
@@ -103,6 +112,11 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
         const size_t row = static_cast<size_t>(index.row());
         if (row < statusNames_.size() && !statusNames_[row].isEmpty()) return statusNames_[row];
         return text(index.row(), NameColumn);
+    }
+    if (role == Qt::ToolTipRole) {
+        const size_t row = static_cast<size_t>(index.row());
+        if (index.column() != NameColumn || row >= tips_.size() || tips_[row].isEmpty()) return {};
+        return plain::tip(tips_[row]);
     }
     if (role != Qt::DisplayRole) return {};
     return text(index.row(), index.column());

@@ -57,6 +57,9 @@ class ProgrammeListModel : public QAbstractTableModel {
     void setExtraColumn(const QString& title, std::vector<QString> texts,
                         std::vector<QString> statusNames);
     bool hasExtraColumn() const { return hasExtra_; }
+    // The name column's tooltips by row, the program's own texts (a channel's
+    // "(3 条线路)"); an empty one: none. A fill clears them.
+    void setRowTips(std::vector<QString> tips);
 
     // Cell text by 0-based row and column; empty outside the rows shown.
     QString text(int row, int column) const;
@@ -82,6 +85,7 @@ class ProgrammeListModel : public QAbstractTableModel {
     QString extraTitle_;
     std::vector<QString> extraTexts_;
     std::vector<QString> statusNames_;
+    std::vector<QString> tips_;
     QTimer chunkTimer_;
 };
 

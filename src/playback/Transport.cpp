@@ -80,6 +80,7 @@ void Transport::PlayPause() {
 }
 
 void Transport::Stop() {
+    emit stopCommanded();
     units_.流媒体实时时钟->stop();
     dispatchCall(media_.controls(), QStringLiteral("stop"));
     units_.window->repaint();

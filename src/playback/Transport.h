@@ -31,6 +31,8 @@ class Transport : public QObject {
     void SeekOnRelease();
 
   signals:
+    // The user stopped playing (Stop).
+    void stopCommanded();
     // The P2P player has been given a command (play, pause, stop or seek).
     void p2pCommanded();
 

@@ -19,7 +19,10 @@
 #include "app/WindowShell.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
+#include "controls/mediaplayer/MediaPlayerStates.h"
 #include "features/channels/ChannelListRows.h"
+#include "features/channels/SourceSwitcher.h"
+#include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "sources/ChannelLists.h"
@@ -193,6 +196,56 @@ TEST_F(ChannelListWindowTest, BadInputAddsNothingAndSaysWhy) {
     ASSERT_TRUE(waitShown());
     EXPECT_EQ(programmeNames(), (QStringList{"Passwords", "Script"}));
     EXPECT_EQ(status(), "频道列表里没有可播放的频道");
+}
+
+}  // namespace
+}  // namespace quorvi::test
+
+namespace quorvi::test {
+namespace {
+
+// A channel the list gives several times plays on: its row shows it once,
+// and a source that answers 503 or stalls is left for the next one.
+TEST_F(ChannelListWindowTest, AChannelOfSeveralSourcesSwitchesToTheOneThatPlays) {
+    window->channelListRows().addAndShow(QUrl(site_->url("/iptv/sources.m3u")));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    ASSERT_EQ(programmeNames(), (QStringList{"多线路台", "合并台", "无信号台"}));
+    const QAbstractItemModel* model = programmes().view()->model();
+    EXPECT_EQ(model->index(0, 1).data(Qt::ToolTipRole).toString(), "(3 条线路)");
+    EXPECT_EQ(model->index(1, 1).data(Qt::ToolTipRole).toString(), "(3 条线路)");
+
+    SourceSwitcher& switcher = window->sourceSwitcher();
+    switcher.setStallMs(2000);
+    switcher.setRetryMs(200);
+    QStringList texts;
+    QObject::connect(window->ui().状态标签, &QLineEdit::textChanged, window.get(),
+                     [&texts](const QString& t) { texts << t; });
+    const auto played = [&](const char* source) {
+        return site_->accessLog().filter(QString::fromLatin1(source)).size();
+    };
+
+    // 503, then a few seconds of picture and nothing more, then one that plays.
+    programmes().setCurrentRow(0);
+    window->playback().activation().activate(ProgrammeActivation::StreamTv);
+    ASSERT_TRUE(waitUntil([&] { return logged("GET /iptv/source/good.ts 200"); }, 30000))
+        << texts.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->playback().mediaPlayer().playState() == PlayState::Playing; }, 15000));
+    EXPECT_EQ(switcher.current(), 2);
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：多线路台");
+    const qsizetype first = texts.indexOf("线路 1 中断，已切换到线路 2");
+    ASSERT_GE(first, 0) << texts.join('\n').toStdString();
+    EXPECT_GT(texts.indexOf("线路 2 中断，已切换到线路 3", first), first);
+    EXPECT_EQ(played("/iptv/source/stall.ts 200"), 1);
+
+    // Every source failing ends in bounded rounds with the stated message.
+    programmes().setCurrentRow(2);
+    window->playback().activation().activate(ProgrammeActivation::StreamTv);
+    ASSERT_TRUE(waitUntil([&] { return status() == "所有线路都无法播放"; }, 30000))
+        << texts.join('\n').toStdString();
+    EXPECT_EQ(played("/iptv/source/down.ts?a 503"), SourceSwitcher::kRounds);
+    EXPECT_EQ(played("/iptv/source/down.ts?b 503"), SourceSwitcher::kRounds);
+    EXPECT_GE(texts.filter("秒后重试").size(), SourceSwitcher::kRounds - 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/PlainText.h"
 #include "sources/ChannelLists.h"
 #include "sources/ChannelLoadOptions.h"
+#include "sources/ChannelSources.h"
 
 namespace quorvi {
 
@@ -150,6 +151,8 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
         std::shared_ptr<std::vector<CatalogueEntry>> entries;
         std::shared_ptr<std::vector<QVariantMap>> options;
         std::shared_ptr<std::vector<Channel>> channels;
+        std::shared_ptr<std::vector<std::vector<Channel>>> sources;
+        std::vector<QString> tips;
         int playable = 0;
     };
     runInBackground(
@@ -157,17 +160,36 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
         [playlist, group] {
             Made made{std::make_shared<std::vector<CatalogueEntry>>(),
                       std::make_shared<std::vector<QVariantMap>>(),
-                      std::make_shared<std::vector<Channel>>(), 0};
+                      std::make_shared<std::vector<Channel>>(),
+                      std::make_shared<std::vector<std::vector<Channel>>>(),
+                      {},
+                      0};
             const bool all = playlist->groups.size() <= 1 && playlist->groups.value(0) == group;
-            made.entries->reserve(all ? playlist->channels.size() : 0);
-            made.options->reserve(all ? playlist->channels.size() : 0);
-            made.channels->reserve(all ? playlist->channels.size() : 0);
-            for (const Channel& c : playlist->channels) {
-                if (!all && c.group != group) continue;
+            std::vector<Channel> picked;
+            if (!all)
+                for (const Channel& c : playlist->channels)
+                    if (c.group == group) picked.push_back(c);
+            const std::vector<Channel>& entries = all ? playlist->channels : picked;
+            // Entries that are one channel show once, in the row of the first.
+            const std::vector<ChannelSourceIndices> channels = channelSources(entries);
+            made.entries->reserve(channels.size());
+            made.options->reserve(channels.size());
+            made.channels->reserve(channels.size());
+            made.sources->resize(channels.size());
+            made.tips.resize(channels.size());
+            for (size_t row = 0; row < channels.size(); ++row) {
+                const ChannelSourceIndices& indices = channels[row];
+                Channel c = entries[size_t(indices.front())];
+                if (indices.size() > 1) {
+                    c.name = channelShownName(c);
+                    std::vector<Channel>& sources = (*made.sources)[row];
+                    for (const qsizetype i : indices) sources.push_back(entries[size_t(i)]);
+                    made.tips[row] = QStringLiteral("(%1 条线路)").arg(indices.size());
+                }
                 made.entries->push_back({c.name, c.link});
                 made.options->push_back(loadOptionsFor(c));
-                made.channels->push_back(c);
                 if (isNetworkMediaLink(c.link)) ++made.playable;
+                made.channels->push_back(std::move(c));
             }
             return made;
         },
@@ -176,7 +198,9 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
             const int rows = static_cast<int>(made.entries->size());
             catalogue_.fillProgrammes(Section::StreamTv, std::move(*made.entries),
                                       std::move(*made.options));
+            catalogue_.programmeList(Section::StreamTv).model().setRowTips(std::move(made.tips));
             shown_ = std::move(*made.channels);
+            sources_ = std::move(*made.sources);
             if (!status.isEmpty())
                 setStatus(status);
             else if (made.playable == 0)

@@ -67,6 +67,12 @@ class ChannelListRows : public QObject {
     // The channels of the last fill from a channel list, by row of the
     // programme list (what it shows until another fill).
     const std::vector<Channel>& shownChannels() const { return shown_; }
+    // The sources of the channel shown in `row`, the row's own first, when
+    // the list gives it more than one; empty otherwise.
+    const std::vector<Channel>& sourcesOf(int row) const {
+        static const std::vector<Channel> kNone;
+        return row >= 0 && size_t(row) < sources_.size() ? sources_[size_t(row)] : kNone;
+    }
 
     // Status texts of the last list operation (also shown in the status label).
     QString lastStatus() const { return lastStatus_; }
@@ -94,6 +100,7 @@ class ChannelListRows : public QObject {
     quint64 fills_ = 0;
     QString lastStatus_;
     std::vector<Channel> shown_;
+    std::vector<std::vector<Channel>> sources_;
 };
 
 }  // namespace quorvi
