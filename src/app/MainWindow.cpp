@@ -121,6 +121,13 @@ void MainWindow::makeLibraryAndRecording() {
     library_ =
         std::make_unique<LibraryFeatures>(*featureHost_, libraryUnits(ui_, state_), *catalogue_);
     featureHost_->setRowMenu(library_->favourites());
+    // The channel lists' rows come later; the sources are asked for when a row plays.
+    sourceSwitcher_ = std::make_unique<SourceSwitcher>(
+        *featureHost_,
+        [this](int row) {
+            return channelListRows_ ? channelListRows_->sourcesOf(row) : std::vector<Channel>{};
+        },
+        ui_.状态标签);
     recording_ = std::make_unique<RecordingFeatures>(*featureHost_, libraryUnits(ui_, state_),
                                                      library_->notice(), library_->favourites());
     connect(&recording_->scheduler(), &RecordingScheduler::allEnded, this,
@@ -135,8 +142,6 @@ void MainWindow::makeChannelListsAndGuide() {
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
         *channelLists_, *catalogue_, *services_.dialogs);
-    sourceSwitcher_ =
-        std::make_unique<SourceSwitcher>(*featureHost_, *channelListRows_, ui_.状态标签);
     guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
         *featureHost_, catalogue_->programmeList(Section::StreamTv), *channelLists_,
         *channelListRows_, [this](const Reminder& r) { playReminder(r); },

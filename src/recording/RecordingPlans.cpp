@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace quorvi {
 
@@ -63,6 +64,11 @@ bool RecordingPlans::remove(qint64 id) {
     QSqlQuery q(file_.database());
     return runSql(q, QStringLiteral("DELETE FROM plans WHERE id = ?"), {id}) &&
            q.numRowsAffected() > 0;
+}
+
+bool anyPlanStartsBefore(const std::vector<RecordingPlan>& plans, const QDateTime& until) {
+    return std::any_of(plans.cbegin(), plans.cend(),
+                       [&until](const RecordingPlan& p) { return p.start < until; });
 }
 
 }  // namespace quorvi

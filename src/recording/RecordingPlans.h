@@ -51,4 +51,7 @@ class RecordingPlans {
     QString notice_;
 };
 
+// Whether one of `plans` starts before `until` (one under way included).
+bool anyPlanStartsBefore(const std::vector<RecordingPlan>& plans, const QDateTime& until);
+
 }  // namespace quorvi

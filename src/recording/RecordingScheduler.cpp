@@ -149,8 +149,12 @@ void RecordingScheduler::finish(qint64 id, const QString& message, Ended how) {
     emit plansChanged();
     emit recordingEnded(id, message);
     reschedule();
-    // A recording the user cancelled has not ended by itself.
-    if (how == Ended::Itself && running_.empty() && plans_.all().empty()) emit allEnded();
+    // A recording the user cancelled has not ended by itself. Plans for much
+    // later do not count: a shutdown after this recording must not wait for
+    // tomorrow's.
+    if (how == Ended::Itself && running_.empty() &&
+        !anyPlanStartsBefore(plans_.all(), options_.now().addSecs(kSoonSeconds)))
+        emit allEnded();
 }
 
 }  // namespace quorvi

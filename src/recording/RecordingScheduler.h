@@ -36,6 +36,9 @@ class RecordingScheduler : public QObject {
         int overrunSeconds = RecordingPlan::kOverrunSeconds;
     };
     static MpvOptions hiddenPlayer();
+    // Plans that start within this long after a recording ended count as
+    // still to come.
+    static constexpr int kSoonSeconds = 10 * 60;
 
     RecordingScheduler(RecordingPlans& plans, Options options, QObject* parent = nullptr);
     ~RecordingScheduler() override;
@@ -59,7 +62,8 @@ class RecordingScheduler : public QObject {
     void recordingStarted(qint64 id);
     // A plan's recording has ended (`message` says why when it ended early).
     void recordingEnded(qint64 id, const QString& message);
-    // The last recording has ended by itself (not cancelled) and no plan is left.
+    // The last recording running has ended by itself (not cancelled) and no
+    // plan starts within kSoonSeconds.
     void allEnded();
 
   private:

@@ -147,16 +147,23 @@ TEST_F(RecordingSchedule, APlanTwoSecondsAheadRecordsBesideWhatTheUserWatches) {
         scheduler.add(plan(QStringLiteral("直播新闻"), site_->url(QStringLiteral("/live/news.ts")),
                            QDateTime::currentDateTime().addSecs(2), 3));
     ASSERT_TRUE(id);
+    // A plan for tomorrow does not keep "all ended" (and the shutdown after
+    // the recording) from coming.
+    const std::optional<qint64> tomorrow =
+        scheduler.add(plan(QStringLiteral("明日新闻"), site_->url(QStringLiteral("/live/news.ts")),
+                           QDateTime::currentDateTime().addDays(1), 60));
+    ASSERT_TRUE(tomorrow);
     EXPECT_TRUE(scheduler.nextStart().isActive());
     EXPECT_TRUE(scheduler.nextStart().isSingleShot());
     EXPECT_TRUE(started.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !started.isEmpty(); }, 10000));
-    EXPECT_FALSE(scheduler.nextStart().isActive());
+    EXPECT_EQ(started.at(0).at(0).toLongLong(), *id);
+    EXPECT_EQ(scheduler.nextStart().remainingTime() / 3600000, 23);  // only tomorrow's
     ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }, 15000));
     EXPECT_EQ(ended.at(0).at(0).toLongLong(), *id);
     EXPECT_EQ(allEnded.count(), 1);
-    EXPECT_TRUE(scheduler.plans().empty());
-    EXPECT_TRUE(plans.all().empty());
+    ASSERT_EQ(plans.all().size(), 1u);
+    EXPECT_EQ(plans.all().front().id, *tomorrow);
     // The user's programme played on untouched.
     EXPECT_EQ(watching->playState(), 3);
     EXPECT_EQ(watching->url(), hd);

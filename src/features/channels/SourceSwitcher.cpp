@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include "controls/mediaplayer/MediaPlayerStates.h"
-#include "features/channels/ChannelListRows.h"
 #include "features/host/FeatureHost.h"
 #include "playback/LocalFiles.h"
 #include "playback/MediaPlayer.h"
@@ -17,9 +16,9 @@
 
 namespace quorvi {
 
-SourceSwitcher::SourceSwitcher(FeatureHost& host, ChannelListRows& rows, QLineEdit* statusLabel,
+SourceSwitcher::SourceSwitcher(FeatureHost& host, SourcesOfRow sourcesOf, QLineEdit* statusLabel,
                                QObject* parent)
-    : QObject(parent), host_(host), rows_(rows), statusLabel_(statusLabel) {
+    : QObject(parent), host_(host), sourcesOf_(std::move(sourcesOf)), statusLabel_(statusLabel) {
     stall_.setSingleShot(true);
     stall_.setInterval(kStallMs);
     connect(&stall_, &QTimer::timeout, this, &SourceSwitcher::failed);
@@ -58,9 +57,8 @@ void SourceSwitcher::activated(int section, const QString& name, int row) {
     userStopped_ = false;
     failedInRound_ = 0;
     rounds_ = 0;
-    const bool ours = section == ProgrammeActivation::StreamTv && row >= 0 &&
-                      size_t(row) < rows_.shownChannels().size();
-    sources_ = ours ? rows_.sourcesOf(row) : std::vector<Channel>{};
+    sources_ = section == ProgrammeActivation::StreamTv && row >= 0 ? sourcesOf_(row)
+                                                                    : std::vector<Channel>{};
     current_ = sources_.empty() ? -1 : 0;
     name_ = name;
 }

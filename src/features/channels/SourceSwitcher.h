@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "sources/Channel.h"
@@ -9,7 +10,6 @@ class QLineEdit;
 
 namespace quorvi {
 
-class ChannelListRows;
 class FeatureHost;
 class Playback;
 
@@ -27,7 +27,11 @@ class SourceSwitcher : public QObject {
     static constexpr int kStallMs = 8000;
     static constexpr int kRetryMs = 5000;
 
-    SourceSwitcher(FeatureHost& host, ChannelListRows& rows, QLineEdit* statusLabel,
+    // The sources of the channel in a row of the stream section's list
+    // (empty: fewer than two).
+    using SourcesOfRow = std::function<std::vector<Channel>(int row)>;
+
+    SourceSwitcher(FeatureHost& host, SourcesOfRow sourcesOf, QLineEdit* statusLabel,
                    QObject* parent = nullptr);
 
     // The playing channel's sources (empty: none of several plays) and the
@@ -49,7 +53,7 @@ class SourceSwitcher : public QObject {
     void setStatus(const QString& text);
 
     FeatureHost& host_;
-    ChannelListRows& rows_;
+    SourcesOfRow sourcesOf_;
     QLineEdit* statusLabel_;
     std::vector<Channel> sources_;
     QString name_;
