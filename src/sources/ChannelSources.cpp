@@ -10,6 +10,13 @@ QString channelShownName(const Channel& first) {
     return withoutSourceMark(first.name);
 }
 
+QString channelSourceKey(const Channel& first) {
+    const QString id = first.tvgId.trimmed().toCaseFolded();
+    if (!id.isEmpty()) return QStringLiteral("id:") + id;
+    const QString name = matchingChannelName(withoutSourceMark(first.name));
+    return name.isEmpty() ? QString() : QStringLiteral("name:") + name;
+}
+
 std::vector<ChannelSourceIndices> channelSources(const std::vector<Channel>& entries) {
     const size_t n = entries.size();
     std::vector<QString> names, ids;

@@ -23,5 +23,8 @@ std::vector<ChannelSourceIndices> channelSources(const std::vector<Channel>& ent
 // The name a channel of several sources is shown and played under: its
 // first entry's, without a source mark.
 QString channelShownName(const Channel& first);
+// What a channel of several sources is known by across starts: its first
+// entry's tvg-id (ignoring case), else its matching name.
+QString channelSourceKey(const Channel& first);
 
 }  // namespace quorvi

@@ -246,6 +246,19 @@ TEST_F(ChannelListWindowTest, AChannelOfSeveralSourcesSwitchesToTheOneThatPlays)
     EXPECT_EQ(played("/iptv/source/down.ts?a 503"), SourceSwitcher::kRounds);
     EXPECT_EQ(played("/iptv/source/down.ts?b 503"), SourceSwitcher::kRounds);
     EXPECT_GE(texts.filter("秒后重试").size(), SourceSwitcher::kRounds - 1);
+
+    // After a restart the channel starts with the source that played.
+    window.reset();
+    open();
+    ASSERT_EQ(rowsAfterDesigned().value(0), "★多线路");
+    doubleClick(kDesignedStreamRows);
+    ASSERT_TRUE(waitShown());
+    const qsizetype good = played("/iptv/source/good.ts 200");
+    programmes().setCurrentRow(0);
+    window->playback().activation().activate(ProgrammeActivation::StreamTv);
+    EXPECT_EQ(window->sourceSwitcher().current(), 2);
+    ASSERT_TRUE(waitUntil([&] { return played("/iptv/source/good.ts 200") > good; }, 15000));
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：多线路台");
 }
 
 }  // namespace

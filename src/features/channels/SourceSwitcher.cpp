@@ -13,6 +13,7 @@
 #include "playback/ProgrammeActivation.h"
 #include "playback/Transport.h"
 #include "sources/ChannelLoadOptions.h"
+#include "sources/ChannelSources.h"
 
 namespace quorvi {
 
@@ -61,6 +62,15 @@ void SourceSwitcher::activated(int section, const QString& name, int row) {
                                                                     : std::vector<Channel>{};
     current_ = sources_.empty() ? -1 : 0;
     name_ = name;
+    if (sources_.empty()) return;
+    // The source that played last time takes the place of the first at once.
+    key_ = channelSourceKey(sources_.front());
+    remembered_ = memory_.link(key_);
+    for (size_t i = 1; i < sources_.size(); ++i)
+        if (sources_[i].link == remembered_) {
+            play(int(i));
+            return;
+        }
 }
 
 void SourceSwitcher::playState(int state) {
@@ -73,6 +83,11 @@ void SourceSwitcher::playState(int state) {
             if (state == PlayState::Playing) {
                 failedInRound_ = 0;
                 rounds_ = 0;
+                const QString& link = sources_[size_t(current_)].link;
+                if (link != remembered_) {
+                    memory_.remember(key_, link);
+                    remembered_ = link;
+                }
             }
             break;
         case PlayState::Buffering:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sources/Channel.h"
+#include "sources/SourceMemory.h"
 
 class QLineEdit;
 
@@ -19,7 +20,8 @@ class Playback;
 // paused) is left for the next one: "线路 1 中断，已切换到线路 2". Once every
 // source failed since the last one that played, the channel tries again
 // after a pause, at most kRounds times, then says it cannot be played.
-// "线路…" in the video area's menu lists the sources to choose from.
+// "线路…" in the video area's menu lists the sources to choose from. The
+// source that last played is kept per channel and plays first next time.
 class SourceSwitcher : public QObject {
     Q_OBJECT
   public:
@@ -54,6 +56,9 @@ class SourceSwitcher : public QObject {
 
     FeatureHost& host_;
     SourcesOfRow sourcesOf_;
+    SourceMemory memory_;
+    QString key_;         // the playing channel's, in memory_
+    QString remembered_;  // its link kept there
     QLineEdit* statusLabel_;
     std::vector<Channel> sources_;
     QString name_;
