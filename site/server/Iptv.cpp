@@ -205,4 +205,38 @@ std::string iptvSources(const std::string& site) {
     return out;
 }
 
+namespace {
+
+// yyyyMMddHHmmss in local time; -1 when the text is not one.
+std::time_t localTime(const std::string& text) {
+    if (text.size() != 14) return -1;
+    for (char c : text)
+        if (c < '0' || c > '9') return -1;
+    const auto part = [&text](std::size_t at, std::size_t n) {
+        return std::stoi(text.substr(at, n));
+    };
+    std::tm t{};
+    t.tm_year = part(0, 4) - 1900;
+    t.tm_mon = part(4, 2) - 1;
+    t.tm_mday = part(6, 2);
+    t.tm_hour = part(8, 2);
+    t.tm_min = part(10, 2);
+    t.tm_sec = part(12, 2);
+    t.tm_isdst = -1;
+    if (t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31 || t.tm_hour > 23 || t.tm_min > 59 ||
+        t.tm_sec > 59)
+        return -1;
+    return std::mktime(&t);
+}
+
+}  // namespace
+
+bool iptvArchiveAccepted(const std::string& playseek, std::time_t now) {
+    const std::size_t dash = playseek.find('-');
+    if (dash == std::string::npos) return false;
+    const std::time_t start = localTime(playseek.substr(0, dash));
+    const std::time_t end = localTime(playseek.substr(dash + 1));
+    return start >= 0 && end > start && end <= now;
+}
+
 }  // namespace quorvi::site

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -36,5 +37,11 @@ bool iptvFormAccepted(const std::string& site, const std::string& form,
 // and names its second source with a 线路 mark, and one whose two sources
 // both answer 503.
 std::string iptvSources(const std::string& site);
+
+// The archive of the demo site's live channels, in the form of Chinese
+// lists: "/iptv/archive/<channel>.ts?playseek=B-E" with B and E as
+// yyyyMMddHHmmss in the server's local time. Whether `playseek` names a
+// programme the archive holds: a start before its end, both past at `now`.
+bool iptvArchiveAccepted(const std::string& playseek, std::time_t now);
 
 }  // namespace quorvi::site

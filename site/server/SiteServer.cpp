@@ -167,6 +167,12 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/iptv/source/down.ts") return plain(res, 503, "Service Unavailable");
     if (req.path == "/iptv/source/stall.ts") return serveLive(req, res, "/live/news.ts", 3);
     if (req.path == "/iptv/source/good.ts") return serveLive(req, res, "/live/news.ts");
+    const std::string archive = "/iptv/archive/";
+    if (startsWith(req.path, archive) && endsWith(req.path, ".ts")) {
+        if (!iptvArchiveAccepted(req.get_param_value("playseek"), std::time(nullptr)))
+            return plain(res, 404, "Not Found");
+        return serveLive(req, res, "/live/" + req.path.substr(archive.size()));
+    }
     const std::string form = "/iptv/form/";
     if (startsWith(req.path, form) && endsWith(req.path, ".ts")) {
         const std::string name = req.path.substr(form.size(), req.path.size() - form.size() - 3);

@@ -13,6 +13,8 @@ class EngineStarts;
 
 // The caption of MainWindow while a programme plays: this text and its name.
 inline const QString kPlayingCaption = QStringLiteral("QUORVI网络电影电视 V1.7  正在播放：");
+// The same while a programme plays from a channel's archive.
+inline const QString kArchiveCaption = QStringLiteral("QUORVI网络电影电视 V1.7  正在回看：");
 
 // Column 1 (name) and column 2 (play link) of a programme list's current row;
 // empty texts when the list has no current row.

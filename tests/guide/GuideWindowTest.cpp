@@ -198,15 +198,20 @@ TEST_F(GuideWindowTest, ScheduleFromTheRowMenuAndCtrlGListsTodayAndTomorrowWithT
     EXPECT_EQ(schedule->windowTitle(), "节目单 - 演示新闻台");
     QTreeWidget* rows = schedule->rows();
     EXPECT_EQ(column(rows, ScheduleWindow::TimeColumn),
-              (QStringList{"今天 11:30-12:30", "今天 12:30-13:00", "明天 20:00-21:00"}));
+              (QStringList{"今天 10:00-11:00", "今天 11:30-12:30", "今天 12:30-13:00",
+                           "明天 20:00-21:00"}));
     EXPECT_EQ(column(rows, ScheduleWindow::TitleColumn),
-              (QStringList{"午间新闻", "天气预报", "明晚剧场"}));
-    EXPECT_EQ(column(rows, ScheduleWindow::MarkColumn), (QStringList{"▶", "", ""}));
+              (QStringList{"早间回顾", "午间新闻", "天气预报", "明晚剧场"}));
+    EXPECT_EQ(column(rows, ScheduleWindow::MarkColumn), (QStringList{"", "▶", "", ""}));
     // The current one is chosen: its description below, no reminder for it.
-    EXPECT_EQ(rows->currentItem(), rows->topLevelItem(0));
+    EXPECT_EQ(rows->currentItem(), rows->topLevelItem(1));
     EXPECT_EQ(schedule->description()->text(), "今日要闻");
     EXPECT_FALSE(schedule->remindButton()->isEnabled());
-    rows->setCurrentItem(rows->topLevelItem(2));
+    // Today's past programme is listed, but this channel has no archive.
+    emit rows->itemActivated(rows->topLevelItem(0), ScheduleWindow::TitleColumn);
+    EXPECT_EQ(schedule->notice()->text(), "这个频道没有回看");
+    EXPECT_EQ(column(rows, ScheduleWindow::ReminderColumn), (QStringList{"", "", "", ""}));
+    rows->setCurrentItem(rows->topLevelItem(3));
     EXPECT_EQ(schedule->description()->text(), "第一集");
     EXPECT_TRUE(schedule->remindButton()->isEnabled());
     EXPECT_EQ(schedule->remindButton()->text(), "提醒我");
@@ -239,15 +244,15 @@ TEST_F(GuideWindowTest, ReminderKeptAcrossARestartToldAtItsStartAndItsBalloonSwi
     ASSERT_TRUE(scheduleLoaded([&] { window->guide().openSchedule(0); }));
     ScheduleWindow* schedule = window->guide().scheduleWindow();
     QTreeWidget* rows = schedule->rows();
-    rows->setCurrentItem(rows->topLevelItem(1));  // 天气预报 at 12:30
+    rows->setCurrentItem(rows->topLevelItem(2));  // 天气预报 at 12:30
     schedule->remindButton()->click();
-    EXPECT_EQ(rows->topLevelItem(1)->text(ScheduleWindow::ReminderColumn), "⏰");
+    EXPECT_EQ(rows->topLevelItem(2)->text(ScheduleWindow::ReminderColumn), "⏰");
     EXPECT_EQ(schedule->remindButton()->text(), "取消提醒");
     // The same entry takes it back, and sets it again.
     schedule->remindButton()->click();
     EXPECT_TRUE(window->guide().reminders().all().empty());
     schedule->remindButton()->click();
-    rows->setCurrentItem(rows->topLevelItem(2));  // 明晚剧场, tomorrow
+    rows->setCurrentItem(rows->topLevelItem(3));  // 明晚剧场, tomorrow
     schedule->remindButton()->click();
     ASSERT_EQ(window->guide().reminders().all().size(), 2u);
 
@@ -275,6 +280,44 @@ TEST_F(GuideWindowTest, ReminderKeptAcrossARestartToldAtItsStartAndItsBalloonSwi
         << site_->accessLog().join('\n').toStdString();
 }
 
+// A past programme of a channel with an archive shows "回看" and plays from
+// the archive, which is asked for exactly its times; the caption says what
+// is watched.
+TEST_F(GuideWindowTest, APastProgrammePlaysFromTheArchiveAskedForItsOwnTimes) {
+    writeGuide(newsDay());
+    open();
+    const QString source =
+        site_->url("/iptv/archive/news.ts") + "?playseek=${(b)yyyyMMddHHmmss}-${(e)yyyyMMddHHmmss}";
+    QFile list(data.path() + "/archive.m3u");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(("#EXTM3U\n#EXTINF:-1 tvg-id=\"news.demo\" catchup=\"default\" catchup-days=\"2\" "
+                "catchup-source=\"" +
+                source + "\",回看新闻台\n" + site_->url("/live/news.ts") + "\n")
+                   .toUtf8());
+    list.close();
+    ASSERT_TRUE(columnWritten([&] {
+        window->channelListRows().addAndShow(QUrl::fromLocalFile(list.fileName()));
+    })) << status().toStdString();
+    ASSERT_TRUE(scheduleLoaded([&] { window->guide().openSchedule(0); }));
+    ScheduleWindow* schedule = window->guide().scheduleWindow();
+    QTreeWidget* rows = schedule->rows();
+    ASSERT_EQ(column(rows, ScheduleWindow::TitleColumn),
+              (QStringList{"早间回顾", "午间新闻", "天气预报", "明晚剧场"}));
+    EXPECT_EQ(column(rows, ScheduleWindow::ReminderColumn), (QStringList{"回看", "", "", ""}));
+    EXPECT_EQ(rows->currentItem(), rows->topLevelItem(1));
+
+    emit rows->itemActivated(rows->topLevelItem(0), ScheduleWindow::TitleColumn);
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在回看：回看新闻台 · 早间回顾");
+    EXPECT_TRUE(window->ui().选择框3->isChecked());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return site_->accessLog().contains(
+                "GET /iptv/archive/news.ts?playseek=20260101100000-20260101110000 200");
+        },
+        10000))
+        << site_->accessLog().join('\n').toStdString();
+}
+
 // "预约录制" in the menu of a programme still to come keeps a recording of
 // its channel from its start to its end (once); one under way has no menu.
 TEST_F(GuideWindowTest, AProgrammeToComeIsSetForRecordingFromItsMenu) {
@@ -283,10 +326,11 @@ TEST_F(GuideWindowTest, AProgrammeToComeIsSetForRecordingFromItsMenu) {
     showNews();
     ASSERT_TRUE(scheduleLoaded([&] { window->guide().openSchedule(0); }));
     ScheduleWindow* schedule = window->guide().scheduleWindow();
-    EXPECT_EQ(schedule->menuFor(0), nullptr);  // 午间新闻, under way
+    EXPECT_EQ(schedule->menuFor(0), nullptr);  // 早间回顾, over
+    EXPECT_EQ(schedule->menuFor(1), nullptr);  // 午间新闻, under way
     RecordingScheduler& scheduler = window->recording().scheduler();
     for (int time = 0; time < 2; ++time) {
-        std::unique_ptr<QMenu> menu(schedule->menuFor(1));  // 天气预报 at 12:30
+        std::unique_ptr<QMenu> menu(schedule->menuFor(2));  // 天气预报 at 12:30
         ASSERT_TRUE(menu);
         QStringList texts;
         for (QAction* a : menu->actions()) texts << a->text();

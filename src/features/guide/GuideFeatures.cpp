@@ -1,5 +1,6 @@
 #include "features/guide/GuideFeatures.h"
 
+#include <QLabel>
 #include <QShortcut>
 #include <QTreeView>
 
@@ -12,6 +13,11 @@
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
+#include "platform/Clock.h"
+#include "playback/Playback.h"
+#include "playback/ProgrammeActivation.h"
+#include "sources/ArchiveAddress.h"
+#include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
 
@@ -78,9 +84,31 @@ bool GuideFeatures::openSchedule(int row) {
                 [this](const Channel& c, const Programme& p) {
                     if (parts_.record) parts_.record(c, p);
                 });
+        connect(schedule_, &ScheduleWindow::archiveAsked, this, &GuideFeatures::playArchive);
     }
     schedule_->showChannel(*channel);
     return true;
+}
+
+void GuideFeatures::playArchive(const Channel& channel, const Programme& programme) {
+    const ChannelExtras& x = channel.extrasOrEmpty();
+    ArchiveRequest request;
+    request.form = catchupFormOf(x.catchupType.isEmpty() ? x.catchup : x.catchupType);
+    request.link = channel.link;
+    request.source = x.catchupSource;
+    request.start = programme.start;
+    request.end = programme.stop;
+    request.now = parts_.host.clock().now().toSecsSinceEpoch();
+    const std::optional<QString> address = archiveAddress(request);
+    if (!address) {
+        if (schedule_) schedule_->notice()->setText(QStringLiteral("回看不可用"));
+        return;
+    }
+    parts_.host.playback().activation().activate(ProgrammeActivation::StreamTv, channel.name,
+                                                 *address, loadOptionsFor(channel));
+    parts_.host.window()->setWindowTitle(
+        kArchiveCaption +
+        (channel.name + QStringLiteral(" · ") + programme.title).left(kShownNameLength));
 }
 
 void GuideFeatures::guideChanged() {

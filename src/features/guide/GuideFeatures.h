@@ -50,6 +50,9 @@ class GuideFeatures : public QObject {
     ScheduleWindow* scheduleWindow() const;
     // "节目单" of the stream list's row; false when the row is no channel.
     bool openSchedule(int row);
+    // Plays a past programme of `channel` from its archive; the caption
+    // says "正在回看：" with the channel and the programme.
+    void playArchive(const Channel& channel, const Programme& programme);
 
   public slots:
     // The guide has new programmes: what shows them is read again.

@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "features/guide/Reminders.h"
 #include "guide/GuideImport.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Clock.h"
 #include "platform/ui/PlainText.h"
+#include "sources/ArchiveAddress.h"
 #include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
@@ -27,6 +29,20 @@ QString dayText(const QDate& day, const QDate& today) {
     if (day == today.addDays(1)) return QStringLiteral("明天");
     if (day == today.addDays(-1)) return QStringLiteral("昨天");
     return day.toString(QStringLiteral("MM-dd"));
+}
+
+// Days of archive a channel's entry gives; 0 without an archive, 1 when
+// it gives an archive but not how long.
+int archiveDays(const Channel& channel) {
+    const ChannelExtras& x = channel.extrasOrEmpty();
+    if (catchupFormOf(x.catchupType.isEmpty() ? x.catchup : x.catchupType) == CatchupForm::None)
+        return 0;
+    for (const QString& days : {x.catchupDays, x.timeshift, x.tvgRec}) {
+        bool ok = false;
+        const int n = days.trimmed().toInt(&ok);
+        if (ok && n > 0) return std::min(n, 31);
+    }
+    return 1;
 }
 
 }  // namespace
@@ -69,6 +85,8 @@ ScheduleWindow::ScheduleWindow(Clock& clock, Reminders& reminders, const QString
     layout->addWidget(description_);
     layout->addWidget(remind_, 0, Qt::AlignRight);
     connect(rows_, &QTreeWidget::currentItemChanged, this, &ScheduleWindow::selectionChanged);
+    connect(rows_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { activated(rows_->indexOfTopLevelItem(item)); });
     connect(rows_, &QWidget::customContextMenuRequested, this, &ScheduleWindow::contextMenu);
     connect(remind_, &QPushButton::clicked, this, [this] {
         if (QTreeWidgetItem* item = rows_->currentItem())
@@ -99,7 +117,9 @@ void ScheduleWindow::reload() {
     if (channel_.name.isEmpty() && channel_.tvgId.isEmpty()) return;
     const quint64 ticket = ++reads_;
     const QDateTime now = clock_.now();
-    const qint64 from = now.toSecsSinceEpoch();
+    // Today's past programmes too, and those of the archive's days.
+    const qint64 from =
+        QDateTime(now.date().addDays(-archiveDays(channel_)), QTime(0, 0)).toSecsSinceEpoch();
     // To the end of tomorrow, local time.
     const qint64 to = QDateTime(now.date().addDays(2), QTime(0, 0)).toSecsSinceEpoch();
     runInBackground(
@@ -126,6 +146,7 @@ void ScheduleWindow::showRows() {
     const qint64 at = now.toSecsSinceEpoch();
     const QDate today = now.date();
     notice_->setText(programmes_.empty() ? QStringLiteral("暂无这个频道的节目单") : channel_.name);
+    const bool archive = archiveDays(channel_) > 0;
     QTreeWidgetItem* current = nullptr;
     for (const Programme& p : programmes_) {
         const QDateTime start = QDateTime::fromSecsSinceEpoch(p.start);
@@ -136,6 +157,9 @@ void ScheduleWindow::showRows() {
                                       stop.toString(QStringLiteral("HH:mm")));
         item->setText(TitleColumn, p.title);
         item->setToolTip(TitleColumn, plain::tip(p.title));
+        if (p.stop <= at && !archive)
+            for (int c = 0; c < rows_->columnCount(); ++c)
+                item->setForeground(c, rows_->palette().brush(QPalette::Disabled, QPalette::Text));
         if (p.start <= at && at < p.stop) {
             item->setText(MarkColumn, QStringLiteral("▶"));
             item->setToolTip(MarkColumn, QStringLiteral("正在播出"));
@@ -152,6 +176,31 @@ void ScheduleWindow::showRows() {
     } else if (rows_->topLevelItemCount() > 0) {
         rows_->setCurrentItem(rows_->topLevelItem(0));
     }
+    // Up reaches what was on before.
+    rows_->setFocus();
+}
+
+bool ScheduleWindow::isPast(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < programmes_.size() &&
+           programmes_[static_cast<size_t>(row)].stop <= clock_.now().toSecsSinceEpoch();
+}
+
+bool ScheduleWindow::inArchive(int row) const {
+    const int days = archiveDays(channel_);
+    if (days == 0 || !isPast(row)) return false;
+    const QDate first = clock_.now().date().addDays(-days);
+    return programmes_[static_cast<size_t>(row)].start >=
+           QDateTime(first, QTime(0, 0)).toSecsSinceEpoch();
+}
+
+void ScheduleWindow::activated(int row) {
+    if (!isPast(row)) return;
+    if (!inArchive(row)) {
+        notice_->setText(archiveDays(channel_) == 0 ? QStringLiteral("这个频道没有回看")
+                                                    : QStringLiteral("这个节目已不在回看里"));
+        return;
+    }
+    emit archiveAsked(channel_, programmes_[static_cast<size_t>(row)]);
 }
 
 bool ScheduleWindow::isFuture(int row) const {
@@ -176,9 +225,10 @@ void ScheduleWindow::updateReminderMarks() {
     for (int row = 0;
          row < rows_->topLevelItemCount() && static_cast<size_t>(row) < programmes_.size(); ++row) {
         const Programme& p = programmes_[static_cast<size_t>(row)];
-        rows_->topLevelItem(row)->setText(ReminderColumn, reminders_.contains(p.channel, p.start)
-                                                              ? QStringLiteral("⏰")
-                                                              : QString());
+        const QString mark = reminders_.contains(p.channel, p.start) ? QStringLiteral("⏰")
+                             : inArchive(row)                        ? QStringLiteral("回看")
+                                                                     : QString();
+        rows_->topLevelItem(row)->setText(ReminderColumn, mark);
     }
     selectionChanged();
 }

@@ -16,9 +16,12 @@ namespace quorvi {
 class Clock;
 class Reminders;
 
-// "节目单": one channel's programmes from now to the end of tomorrow (local
-// time), with their times and titles, the current one marked and the
-// description of the chosen one below. "提醒我" on a programme still to come
+// "节目单": one channel's programmes from the start of today (of the first
+// day its archive holds, for a channel with one) to the end of tomorrow
+// (local time), with their times and titles, the current one marked and
+// chosen, and the description of the chosen one below. A past programme in
+// the archive shows "回看" and is played from it on Enter or a double-click;
+// past ones of a channel without an archive are greyed. "提醒我" on a programme still to come
 // sets a reminder ("取消提醒" removes it); "预约录制" in its menu asks for its
 // recording. A tool window of the main window,
 // not modal; showing another channel re-uses it. The guide is read off the
@@ -54,6 +57,8 @@ class ScheduleWindow : public QWidget {
     void loaded();
     // "预约录制" on a programme still to come.
     void recordAsked(const Channel& channel, const Programme& programme);
+    // A past programme of the archive chosen to watch.
+    void archiveAsked(const Channel& channel, const Programme& programme);
 
   private:
     void showRows();
@@ -61,6 +66,10 @@ class ScheduleWindow : public QWidget {
     void updateReminderMarks();
     void contextMenu(const QPoint& pos);
     bool isFuture(int row) const;
+    bool isPast(int row) const;
+    // Whether the programme of `row` can be watched from the archive.
+    bool inArchive(int row) const;
+    void activated(int row);
 
     Clock& clock_;
     Reminders& reminders_;
