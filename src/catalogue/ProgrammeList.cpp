@@ -1,10 +1,36 @@
 #include "catalogue/ProgrammeList.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace quorvi {
+
+namespace {
+
+// Names with a picture (a channel's logo) keep the rows' height: the styles
+// give a picture a margin the text has not, so a row is measured without it.
+class NameDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize withPicture = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!(opt.features & QStyleOptionViewItem::HasDecoration)) return withPicture;
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        opt.icon = QIcon();
+        opt.decorationSize = QSize();
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const QSize text = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+        return {withPicture.width(), text.height()};
+    }
+};
+
+}  // namespace
 
 ProgrammeList::ProgrammeList(QTreeView* view, QObject* parent)
     : QObject(parent), view_(view), model_(new ProgrammeListModel(this)) {
@@ -16,6 +42,7 @@ ProgrammeList::ProgrammeList(QTreeView* view, QObject* parent)
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setItemDelegateForColumn(ProgrammeListModel::NameColumn, new NameDelegate(view_));
     QHeaderView* header = view_->header();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);

@@ -30,6 +30,7 @@ void ProgrammeListModel::fill(std::vector<CatalogueEntry> entries,
     extraTexts_.clear();
     statusNames_.clear();
     tips_.clear();
+    picture_ = nullptr;
     endResetModel();
     // Letting go of a long list's texts takes a while: a worker does it.
     if (previous.size() > static_cast<size_t>(kChunkRows))
@@ -89,6 +90,18 @@ void ProgrammeListModel::setRowTips(std::vector<QString> tips) {
                          {Qt::ToolTipRole});
 }
 
+void ProgrammeListModel::setRowPictures(RowPicture picture) {
+    picture_ = std::move(picture);
+    if (shown_ > 0)
+        emit dataChanged(index(0, NameColumn), index(static_cast<int>(shown_) - 1, NameColumn),
+                         {Qt::DecorationRole});
+}
+
+void ProgrammeListModel::pictureChanged(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= shown_) return;
+    emit dataChanged(index(row, NameColumn), index(row, NameColumn), {Qt::DecorationRole});
+}
+
 int ProgrammeListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_);
 }
@@ -112,6 +125,11 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
         const size_t row = static_cast<size_t>(index.row());
         if (row < statusNames_.size() && !statusNames_[row].isEmpty()) return statusNames_[row];
         return text(index.row(), NameColumn);
+    }
+    if (role == Qt::DecorationRole) {
+        if (index.column() != NameColumn || !picture_ || size_t(index.row()) >= shown_) return {};
+        const QImage picture = picture_(index.row());
+        return picture.isNull() ? QVariant() : QVariant(picture);
     }
     if (role == Qt::ToolTipRole) {
         const size_t row = static_cast<size_t>(index.row());

@@ -1,8 +1,10 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QImage>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 namespace quorvi {
@@ -60,6 +62,12 @@ class ProgrammeListModel : public QAbstractTableModel {
     // The name column's tooltips by row, the program's own texts (a channel's
     // "(3 条线路)"); an empty one: none. A fill clears them.
     void setRowTips(std::vector<QString> tips);
+    // The name column's picture by row (a channel's logo), asked for only
+    // while the row is being shown; a null one: none. A fill clears it.
+    using RowPicture = std::function<QImage(int row)>;
+    void setRowPictures(RowPicture picture);
+    // The picture of `row` can be had now.
+    void pictureChanged(int row);
 
     // Cell text by 0-based row and column; empty outside the rows shown.
     QString text(int row, int column) const;
@@ -86,6 +94,7 @@ class ProgrammeListModel : public QAbstractTableModel {
     std::vector<QString> extraTexts_;
     std::vector<QString> statusNames_;
     std::vector<QString> tips_;
+    RowPicture picture_;
     QTimer chunkTimer_;
 };
 

@@ -97,6 +97,21 @@ TEST_F(ChannelListWindowTest, AddedThroughTheMenuItsGroupsBecomeRowsAndTheLocked
     EXPECT_EQ(programmes().text(0, 2), site_->url("/live/news.ts"));
     EXPECT_EQ(status(), "频道列表：2 个频道");
 
+    // The rows being shown get their channels' logos, no higher than the
+    // text (the rows keep their height), kept in the cache folder.
+    const QAbstractItemModel* model = programmes().view()->model();
+    const int rowHeight = programmes().view()->sizeHintForRow(0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return !model->index(0, 1).data(Qt::DecorationRole).value<QImage>().isNull(); },
+        10000))
+        << site_->accessLog().join('\n').toStdString();
+    const QImage logo = model->index(0, 1).data(Qt::DecorationRole).value<QImage>();
+    EXPECT_LE(logo.height(), programmes().view()->fontMetrics().height());
+    EXPECT_GT(logo.height(), 0);
+    EXPECT_EQ(programmes().view()->sizeHintForRow(0), rowHeight);
+    EXPECT_TRUE(logged("GET /iptv/logo/news.svg 200"));
+    EXPECT_FALSE(QDir(data.path() + "/cache/quorvi/logos").entryList(QDir::Files).isEmpty());
+
     // Choosing a row writes the list's address; the relative link was resolved.
     categories()->setCurrentRow(kDesignedStreamRows + 1);
     EXPECT_EQ(window->ui().地址编辑框->text(), address);

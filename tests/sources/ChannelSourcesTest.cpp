@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sources/ChannelLogos.h"
 #include "sources/ChannelNames.h"
 #include "sources/ChannelSources.h"
 
@@ -67,6 +68,34 @@ TEST(ChannelSources, ShownNameLeavesTheSourceMarkOut) {
         ch.name = QString::fromUtf8(c.name);
         EXPECT_EQ(channelShownName(ch), QString::fromUtf8(c.shown)) << c.name;
     }
+}
+
+// Where a list's tvg-logo is fetched from: resolved against the list, web
+// addresses only for a list from the network.
+TEST(ChannelLogos, AddressesOfListLogos) {
+    const QUrl web(QStringLiteral("http://lists.example/tv/index.m3u"));
+    const QUrl local = QUrl::fromLocalFile(QStringLiteral("/home/u/tv/index.m3u"));
+    const struct {
+        const char* logo;
+        QUrl list;
+        const char* address;
+    } cases[] = {
+        {"http://img.example/a.png", web, "http://img.example/a.png"},
+        {"logos/a.png", web, "http://lists.example/tv/logos/a.png"},
+        {"  https://img.example/b.svg ", local, "https://img.example/b.svg"},
+        {"logos/a.png", local, "file:///home/u/tv/logos/a.png"},
+        {"file:///etc/a.png", local, "file:///etc/a.png"},
+        {"file:///etc/a.png", web, ""},
+        {"/etc/a.png", web, "http://lists.example/etc/a.png"},
+        {" :", web, ""},
+        {"", web, ""},
+        {"javascript:alert(1)", web, ""},
+        {"http://", web, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChannelLogos::address(QString::fromUtf8(c.logo), c.list),
+                  QString::fromUtf8(c.address))
+            << c.logo;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class MainWindowSuite : public DemoSiteSuite {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(data.isValid());
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (data.path() + "/cache").toLocal8Bit());
         qputenv("QUORVI_MPV_AO", "null");
         qputenv("QUORVI_MPV_VO", "null");
         ts.services.settings.siteBase = site_->baseUrl();

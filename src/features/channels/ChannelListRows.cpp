@@ -4,9 +4,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTreeView>
+#include <algorithm>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
+#include "catalogue/ProgrammeListModel.h"
 #include "controls/MediaLinks.h"
 #include "features/channels/GuideSettingDialog.h"
 #include "library/LibraryRows.h"
@@ -20,6 +23,12 @@
 namespace quorvi {
 
 namespace {
+
+// A kept list's address as a URL: a local list is kept by its path.
+QUrl listAddress(const QString& address) {
+    const QUrl url(address);
+    return url.scheme().isEmpty() ? QUrl::fromLocalFile(address) : url;
+}
 
 const QString kStar = QStringLiteral("★");
 // Our rows carry their list's address and their group.
@@ -40,6 +49,10 @@ ChannelListRows::ChannelListRows(const Units& units, ChannelLists& lists, Catalo
             return action == Catalogue::RowAction::Open ? open(s, item) : refresh(s, item);
         });
     connect(&lists_, &ChannelLists::listsChanged, this, &ChannelListRows::updateRows);
+    connect(&logos_, &ChannelLogos::arrived, this, [this](const QString& address) {
+        ProgrammeListModel& model = catalogue_.programmeList(Section::StreamTv).model();
+        for (const int row : waitingForLogos_.take(address)) model.pictureChanged(row);
+    });
     updateRows();
     units_.categoryList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(units_.categoryList, &QWidget::customContextMenuRequested, this,
@@ -130,11 +143,11 @@ void ChannelListRows::show(int list, const QString& group, const ListLoad* load)
         const QString status = load->fromSavedCopy
                                    ? load->problem + QStringLiteral("，正在显示保存的副本")
                                    : QString();
-        fill(load->playlist, group, status);
+        fill(load->playlist, group, status, listAddress(lists_.lists()[list].address));
         return;
     }
     if (auto playlist = lists_.playlist(list)) {
-        fill(playlist, group, {});
+        fill(playlist, group, {}, listAddress(lists_.lists()[list].address));
         return;
     }
     setStatus(QStringLiteral("正在载入频道列表…"));
@@ -145,7 +158,7 @@ void ChannelListRows::show(int list, const QString& group, const ListLoad* load)
 }
 
 void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
-                           QString status) {
+                           QString status, const QUrl& base) {
     const quint64 ticket = ++fills_;
     struct Made {
         std::shared_ptr<std::vector<CatalogueEntry>> entries;
@@ -193,14 +206,16 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
             }
             return made;
         },
-        [this, ticket, status](const Made& made) {
+        [this, ticket, status, base](const Made& made) {
             if (ticket != fills_) return;
             const int rows = static_cast<int>(made.entries->size());
             catalogue_.fillProgrammes(Section::StreamTv, std::move(*made.entries),
                                       std::move(*made.options));
-            catalogue_.programmeList(Section::StreamTv).model().setRowTips(std::move(made.tips));
+            ProgrammeList& list = catalogue_.programmeList(Section::StreamTv);
+            list.model().setRowTips(std::move(made.tips));
             shown_ = std::move(*made.channels);
             sources_ = std::move(*made.sources);
+            showLogos(list, base);
             if (!status.isEmpty())
                 setStatus(status);
             else if (made.playable == 0)
@@ -209,6 +224,21 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
                 setStatus(QStringLiteral("频道列表：%1 个频道").arg(rows));
             emit channelsShown(rows);
         });
+}
+
+// Each row asks for its channel's logo when it is shown; a logo that
+// arrives later is shown by the rows that asked for it.
+void ChannelListRows::showLogos(ProgrammeList& list, const QUrl& base) {
+    waitingForLogos_.clear();
+    // A little lower than the text: the rows keep their height.
+    const int height = std::max(8, list.view()->fontMetrics().height() - 2);
+    list.model().setRowPictures([this, base, height](int row) {
+        if (row < 0 || size_t(row) >= shown_.size()) return QImage();
+        const QString address = ChannelLogos::address(shown_[size_t(row)].tvgLogo, base);
+        const QImage logo = logos_.logo(address, height);
+        if (logo.isNull() && !address.isEmpty()) waitingForLogos_[address].insert(row);
+        return logo;
+    });
 }
 
 void ChannelListRows::setStatus(const QString& text) {

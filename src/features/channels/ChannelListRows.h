@@ -1,6 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QSet>
 #include <QThreadPool>
 #include <QUrl>
 #include <functional>
@@ -9,6 +11,7 @@
 
 #include "catalogue/Section.h"
 #include "sources/Channel.h"
+#include "sources/ChannelLogos.h"
 #include "sources/PlaylistFetch.h"
 
 class QLineEdit;
@@ -87,8 +90,9 @@ class ChannelListRows : public QObject {
     // Builds our rows of the category list again from the kept lists.
     void updateRows();
     void show(int list, const QString& group, const ListLoad* load);
-    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
-              QString status);
+    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& group, QString status,
+              const QUrl& base);
+    void showLogos(ProgrammeList& list, const QUrl& base);
     void setStatus(const QString& text);
     void contextMenu(const QPoint& pos);
 
@@ -101,6 +105,8 @@ class ChannelListRows : public QObject {
     QString lastStatus_;
     std::vector<Channel> shown_;
     std::vector<std::vector<Channel>> sources_;
+    ChannelLogos logos_;
+    QHash<QString, QSet<int>> waitingForLogos_;  // rows by logo address
 };
 
 }  // namespace quorvi
