@@ -284,7 +284,9 @@ TEST_F(GuideWindowTest, ReminderKeptAcrossARestartToldAtItsStartAndItsBalloonSwi
 // the archive, which is asked for exactly its times; the caption says what
 // is watched.
 TEST_F(GuideWindowTest, APastProgrammePlaysFromTheArchiveAskedForItsOwnTimes) {
-    writeGuide(newsDay());
+    std::vector<Programme> guide = newsDay();
+    guide.push_back({"name:无存档台", local(1, 9, 0), local(1, 10, 0), "旧节目", {}});
+    writeGuide(guide);
     open();
     const QString source =
         site_->url("/iptv/archive/news.ts") + "?playseek=${(b)yyyyMMddHHmmss}-${(e)yyyyMMddHHmmss}";
@@ -292,7 +294,11 @@ TEST_F(GuideWindowTest, APastProgrammePlaysFromTheArchiveAskedForItsOwnTimes) {
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write(("#EXTM3U\n#EXTINF:-1 tvg-id=\"news.demo\" catchup=\"default\" catchup-days=\"2\" "
                 "catchup-source=\"" +
-                source + "\",回看新闻台\n" + site_->url("/live/news.ts") + "\n")
+                source + "\",回看新闻台\n" + site_->url("/live/news.ts") +
+                "\n#EXTINF:-1 catchup=\"default\" catchup-source=\"" +
+                site_->url("/iptv/archive/none.ts") +
+                "?playseek=${(b)yyyyMMddHHmmss}-${(e)yyyyMMddHHmmss}\",无存档台\n" +
+                site_->url("/live/news.ts") + "\n")
                    .toUtf8());
     list.close();
     ASSERT_TRUE(columnWritten([&] {
@@ -316,6 +322,15 @@ TEST_F(GuideWindowTest, APastProgrammePlaysFromTheArchiveAskedForItsOwnTimes) {
         },
         10000))
         << site_->accessLog().join('\n').toStdString();
+
+    // An archive that refuses the programme says so.
+    ASSERT_TRUE(scheduleLoaded([&] { window->guide().openSchedule(1); }));
+    ASSERT_EQ(column(rows, ScheduleWindow::TitleColumn), QStringList{"旧节目"});
+    emit rows->itemActivated(rows->topLevelItem(0), ScheduleWindow::TitleColumn);
+    EXPECT_TRUE(waitUntil([&] { return schedule->notice()->text() == "回看不可用"; }, 10000))
+        << site_->accessLog().join('\n').toStdString();
+    EXPECT_TRUE(site_->accessLog().contains(
+        "GET /iptv/archive/none.ts?playseek=20260101090000-20260101100000 404"));
 }
 
 // "预约录制" in the menu of a programme still to come keeps a recording of

@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "catalogue/ProgrammeList.h"
+#include "controls/mediaplayer/MediaPlayerStates.h"
 #include "features/channels/ChannelListRows.h"
 #include "features/guide/NowPlayingColumn.h"
 #include "features/guide/Reminders.h"
@@ -14,6 +15,7 @@
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
 #include "platform/Clock.h"
+#include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "sources/ArchiveAddress.h"
@@ -49,6 +51,9 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
         if (section != kStreamSection || !channelAt(row)) return {};
         return {{QStringLiteral("节目单"), [this, row] { openSchedule(row); }}, {}};
     });
+    // Another programme started: the archive's answer no longer matters.
+    connect(&host.playback().activation(), &ProgrammeActivation::activated, this,
+            [this] { QObject::disconnect(archiveWatch_); });
     QTreeView* view = parts_.streamList.view();
     auto* keys = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), view);
     keys->setContext(Qt::WidgetShortcut);
@@ -104,8 +109,21 @@ void GuideFeatures::playArchive(const Channel& channel, const Programme& program
         if (schedule_) schedule_->notice()->setText(QStringLiteral("回看不可用"));
         return;
     }
-    parts_.host.playback().activation().activate(ProgrammeActivation::StreamTv, channel.name,
-                                                 *address, loadOptionsFor(channel));
+    Playback& playback = parts_.host.playback();
+    playback.activation().activate(ProgrammeActivation::StreamTv, channel.name, *address,
+                                   loadOptionsFor(channel));
+    // An archive that refuses the programme (404, 403, 410) stops the player
+    // before it plays: said in 节目单, where it was asked for.
+    QObject::disconnect(archiveWatch_);
+    archiveWatch_ =
+        connect(&playback.mediaPlayer(), &MediaPlayer::playStateChange, this, [this](int state) {
+            if (state == PlayState::Playing) {
+                QObject::disconnect(archiveWatch_);
+            } else if (state == PlayState::Stopped) {
+                QObject::disconnect(archiveWatch_);
+                if (schedule_) schedule_->notice()->setText(QStringLiteral("回看不可用"));
+            }
+        });
     parts_.host.window()->setWindowTitle(
         kArchiveCaption +
         (channel.name + QStringLiteral(" · ") + programme.title).left(kShownNameLength));

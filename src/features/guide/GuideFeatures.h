@@ -62,6 +62,8 @@ class GuideFeatures : public QObject {
     const Channel* channelAt(int row) const;
 
     Parts parts_;
+    // Watches the player while an archived programme opens.
+    QMetaObject::Connection archiveWatch_;
     // The guide's file: the refresher writes it, the column and 节目单 read it.
     QString guidePath_;
     std::unique_ptr<GuideRefresher> refresher_;
