@@ -5,6 +5,8 @@
 #include "app/WindowModes.h"
 #include "app/WindowShell.h"
 #include "features/desktop/DesktopBus.h"
+#include "features/guide/GuideFeatures.h"
+#include "features/guide/NowPlayingColumn.h"
 #include "playback/Playback.h"
 
 namespace quorvi {
@@ -19,6 +21,9 @@ std::unique_ptr<DesktopBus> makeDesktopBus(MainWindow& window, QDBusConnection b
         window.activateWindow();
     };
     hooks.quit = [&window] { window.shell().exitPrompt().exitNow(); };
+    hooks.guideTitle = [&window](const QString& programme) {
+        return window.guide().titleOnAir(programme);
+    };
     Playback& playback = window.playback();
     auto desktop = std::make_unique<DesktopBus>(
         DesktopBus::Parts{playbackUnits(window.ui()),
@@ -28,6 +33,9 @@ std::unique_ptr<DesktopBus> makeDesktopBus(MainWindow& window, QDBusConnection b
         std::move(bus));
     QObject::connect(&window, &MainWindow::playerWindowPlaying, &desktop->remote(),
                      &PlaybackRemote::followPlayerWindow);
+    // The programme on air changes at its boundary.
+    QObject::connect(&window.nowPlaying(), &NowPlayingColumn::updated, &desktop->remote(),
+                     &PlaybackRemote::refresh);
     return desktop;
 }
 

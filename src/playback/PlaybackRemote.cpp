@@ -170,7 +170,11 @@ void PlaybackRemote::refresh() {
         s.title = title();
         if (hooks_.guideTitle && source_ == Source::Main && !localFile_) {
             const QString now = hooks_.guideTitle(s.title);
-            if (!now.isEmpty()) s.artist = QStringList{now};
+            // The programme on air, on the channel named as the album.
+            if (!now.isEmpty()) {
+                s.artist = QStringList{now};
+                s.album = s.title;
+            }
         }
         s.lengthUs = microseconds(seconds(true));
         s.canPlay = true;

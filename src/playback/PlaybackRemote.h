@@ -30,7 +30,8 @@ class PlaybackRemote : public QObject, public MprisTarget {
     struct Hooks {
         std::function<void()> raise;
         std::function<void()> quit;
-        // The programme guide's current title for a programme name, if any.
+        // The programme guide's current title for a programme name, if any
+        // (call refresh() when it changes).
         std::function<QString(const QString& programme)> guideTitle;
     };
 

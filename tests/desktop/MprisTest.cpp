@@ -7,17 +7,24 @@
 
 #include <QCheckBox>
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <limits>
 #include <memory>
 
 #include "app/DesktopWiring.h"
 #include "app/MainWindow.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/ProgrammeList.h"
 #include "desktop/SessionBus.h"
+#include "features/channels/ChannelListRows.h"
 #include "features/desktop/DesktopBus.h"
+#include "features/guide/NowPlayingColumn.h"
+#include "guide/GuideStore.h"
 #include "platform/bus/ScreenSaverInhibitor.h"
 #include "playback/FlvPlayer.h"
 #include "playback/MediaPlayer.h"
@@ -149,6 +156,44 @@ TEST_F(MprisTest, HandOverBeforeTheFirstPictureIsFollowed) {
     ASSERT_TRUE(desktop && desktop->registered());
     EXPECT_TRUE(client->announced("PlaybackStatus", "Playing"));
     EXPECT_EQ(title(), QStringLiteral("news.ts"));
+}
+
+// A channel whose guide knows the programme on air names it as the artist
+// and the channel as the album.
+TEST_F(MprisTest, AChannelWithAGuideNamesTheProgrammeOnAir) {
+    ts.clock->time = QDateTime::currentDateTime();
+    const qint64 now = ts.clock->time.toSecsSinceEpoch();
+    {
+        GuideStore store(GuideStore::defaultPath());
+        ASSERT_TRUE(store.isOpen());
+        ASSERT_GT(store.beginImport("test"), 0);
+        ASSERT_EQ(store.add({"id:news.demo", now - 600, now + 600, "午间新闻", {}}),
+                  GuideStore::Added::Stored);
+        ASSERT_TRUE(store.finishImport(true));
+    }
+    QTemporaryDir dir;
+    QFile list(dir.filePath("guide.m3u"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(("#EXTM3U\n#EXTINF:-1 tvg-id=\"news.demo\",演示新闻台\n" +
+                site_->url("/live/news.ts") + "\n")
+                   .toUtf8());
+    list.close();
+    int written = 0;
+    QObject::connect(&window->nowPlaying(), &NowPlayingColumn::updated, window.get(),
+                     [&written] { ++written; });
+    window->channelListRows().addAndShow(QUrl::fromLocalFile(list.fileName()));
+    ASSERT_TRUE(waitUntil([&] { return written > 0; }, 10000));
+    window->catalogue().programmeList(Section::StreamTv).setCurrentRow(0);
+    window->playback().activation().activate(ProgrammeActivation::StreamTv);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return client->metadata().value("xesam:artist").toStringList() ==
+                   QStringList{"午间新闻"};
+        },
+        10000))
+        << client->metadata().value("xesam:title").toString().toStdString();
+    EXPECT_EQ(client->metadata().value("xesam:album").toString(), "演示新闻台");
+    EXPECT_EQ(title(), "演示新闻台");
 }
 
 // The FLV movie takes "play" as a toggle: Play on a playing programme and

@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "catalogue/ProgrammeList.h"
+#include "catalogue/ProgrammeListModel.h"
 #include "controls/mediaplayer/MediaPlayerStates.h"
 #include "features/channels/ChannelListRows.h"
 #include "features/guide/NowPlayingColumn.h"
@@ -127,6 +128,15 @@ void GuideFeatures::playArchive(const Channel& channel, const Programme& program
     parts_.host.window()->setWindowTitle(
         kArchiveCaption +
         (channel.name + QStringLiteral(" · ") + programme.title).left(kShownNameLength));
+}
+
+QString GuideFeatures::titleOnAir(const QString& channel) const {
+    const ProgrammeListModel& model = parts_.streamList.model();
+    if (!model.hasExtraColumn()) return {};
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.text(row, ProgrammeListModel::NameColumn) == channel)
+            return model.text(row, ProgrammeListModel::ExtraColumn);
+    return {};
 }
 
 void GuideFeatures::guideChanged() {

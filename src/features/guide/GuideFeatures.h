@@ -53,6 +53,9 @@ class GuideFeatures : public QObject {
     // Plays a past programme of `channel` from its archive; the caption
     // says "正在回看：" with the channel and the programme.
     void playArchive(const Channel& channel, const Programme& programme);
+    // The title on air of the shown channel named `channel`; empty when the
+    // guide knows none.
+    QString titleOnAir(const QString& channel) const;
 
   public slots:
     // The guide has new programmes: what shows them is read again.

@@ -95,6 +95,7 @@ QVariantMap mprisMetadata(const MprisState& state) {
     m[QStringLiteral("mpris:trackid")] = QVariant::fromValue(QDBusObjectPath(state.trackId));
     if (!state.title.isEmpty()) m[QStringLiteral("xesam:title")] = state.title;
     if (!state.artist.isEmpty()) m[QStringLiteral("xesam:artist")] = state.artist;
+    if (!state.album.isEmpty()) m[QStringLiteral("xesam:album")] = state.album;
     if (state.lengthUs > 0) m[QStringLiteral("mpris:length")] = state.lengthUs;
     return m;
 }

@@ -36,6 +36,7 @@ struct MprisState {
     QString trackId = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
     QString title;
     QStringList artist;
+    QString album;
     qint64 lengthUs = 0;  // 0: unknown
     double volume = 1.0;
     bool canPlay = false;
