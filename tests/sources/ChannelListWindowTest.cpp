@@ -1,7 +1,8 @@
 // The user's channel lists in the real MainWindow against the demo site:
 // added through the menu, their groups as rows of the stream section, a
-// channel played (the Referer-locked one too), the saved copy when the
-// address fails, removal after a question, and what bad input says.
+// channel played (the Referer-locked one too), addresses of the command line
+// judged by their answer, the saved copy when the address fails, removal
+// after a question, and what bad input says.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,27 @@ TEST_F(ChannelListWindowTest, AddedThroughTheMenuItsGroupsBecomeRowsAndTheLocked
     window->playback().activation().activate(ProgrammeActivation::StreamTv, "again",
                                              programmes().text(1, 2));
     EXPECT_TRUE(waitUntil([&] { return logged("GET /iptv/locked/sport.ts 403"); }, 10000));
+}
+
+TEST_F(ChannelListWindowTest, TheCommandLineJudgesAnAddressByItsAnswer) {
+    // Lists at addresses without a list extension, served as bytes: added and
+    // shown (a provider's get.php is read as its list).
+    for (const char* path :
+         {"/iptv/playlist?token=demo", "/iptv/get.php?username=u&password=p&type=m3u_plus"}) {
+        SCOPED_TRACE(path);
+        window->takeArguments({site_->url(QString::fromLatin1(path))});
+        ASSERT_TRUE(waitShown()) << status().toStdString();
+        EXPECT_EQ(programmeNames(), (QStringList{"演示新闻台", "新闻直播间"}));
+    }
+    EXPECT_EQ(window->channelLists().lists().size(), 2);
+
+    // An HLS playlist at an address without extension is one programme: it
+    // plays in the stream section and no list is added.
+    window->takeArguments({site_->url("/iptv/hls")});
+    ASSERT_TRUE(waitUntil([&] { return logged("GET /live/news.ts 200"); }, 15000))
+        << status().toStdString();
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：hls");
+    EXPECT_EQ(window->channelLists().lists().size(), 2);
 }
 
 TEST_F(ChannelListWindowTest, AFailingAddressKeepsTheSavedCopyAcrossRestarts) {
