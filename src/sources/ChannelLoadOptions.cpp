@@ -1,9 +1,12 @@
 #include "sources/ChannelLoadOptions.h"
 
+#include "controls/MediaLinks.h"
+
 namespace quorvi {
 
 QVariantMap loadOptionsFor(const Channel& c) {
     QVariantMap options;
+    options.insert(QLatin1String(kOwnListOption), true);
     if (!c.referrer.isEmpty()) options.insert(QStringLiteral("referrer"), c.referrer);
     if (!c.userAgent.isEmpty()) options.insert(QStringLiteral("user-agent"), c.userAgent);
     QStringList fields;

@@ -189,7 +189,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
                 }
                 made.entries->push_back({c.name, c.link});
                 made.options->push_back(loadOptionsFor(c));
-                if (isNetworkMediaLink(c.link)) ++made.playable;
+                if (isOwnListLink(c.link)) ++made.playable;
                 made.channels->push_back(std::move(c));
             }
             return made;
