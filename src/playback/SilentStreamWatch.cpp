@@ -30,17 +30,21 @@ bool waiting(int state) {
 }  // namespace
 
 void SilentStreamWatch::activated(int section, const QString&, const QString& link, int) {
+    link_ = section == ProgrammeActivation::StreamTv && isDatagramLink(link) ? link : QString();
     // A refused link has stopped the player already.
-    if (section == ProgrammeActivation::StreamTv && isDatagramLink(link) &&
-        waiting(media_.playState()))
+    if (!link_.isEmpty() && waiting(media_.playState()))
         timer_.start();
     else
         timer_.stop();
 }
 
 void SilentStreamWatch::playStateChanged(int state) {
-    // It plays, or the user or the player ended it.
-    if (!waiting(state)) timer_.stop();
+    if (!waiting(state)) {
+        timer_.stop();  // it plays, or the user or the player ended it
+        return;
+    }
+    // A watched channel that stops sending while it plays waits again.
+    if (!link_.isEmpty() && !timer_.isActive() && media_.url() == link_) timer_.start();
 }
 
 void SilentStreamWatch::silent() {

@@ -12,7 +12,8 @@ class MediaPlayer;
 // A udp or rtp channel (multicast television) has no server that could say
 // it is gone: when it receives nothing, the player would wait for ever. A
 // stream-section channel of such a link that has not started playing after a
-// set time is stopped, and the status label says so.
+// set time, or that waits that long for its stream again while playing, is
+// stopped, and the status label says so.
 class SilentStreamWatch : public QObject {
     Q_OBJECT
   public:
@@ -33,6 +34,7 @@ class SilentStreamWatch : public QObject {
 
     MediaPlayer& media_;
     QLineEdit* statusLabel_;
+    QString link_;  // the udp or rtp link watched; empty when none
     QTimer timer_;
 };
 

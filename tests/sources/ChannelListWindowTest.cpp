@@ -1,8 +1,9 @@
 // The user's channel lists in the real MainWindow against the demo site:
 // added through the menu, their groups as rows of the stream section, a
 // channel played (the Referer-locked one too), addresses of the command line
-// judged by their answer, the saved copy when the address fails, removal
-// after a question, and what bad input says.
+// judged by their answer, udp and relay links of a list (and a udp channel
+// that sends nothing), the saved copy when the address fails, removal after a
+// question, and what bad input says.
 
 #include <gtest/gtest.h>
 
@@ -201,8 +202,16 @@ TEST_F(ChannelListWindowTest, UdpAndRelayLinksOfOwnListsPlayAndASilentOneSaysSo)
     EXPECT_TRUE(waitUntil([&] { return status() == " 频道 2 秒没有收到数据，已停止播放"; }, 10000))
         << status().toStdString();
     EXPECT_EQ(player.playState(), PlayState::Stopped);
+
+    // A channel that stops sending while it plays is stopped as well.
+    play(0);
+    ASSERT_TRUE(waitUntil([&] { return player.playState() == PlayState::Playing; }, 15000))
+        << player.playState();
+    ASSERT_NE(status(), " 频道 2 秒没有收到数据，已停止播放");
     sender.kill();
     sender.waitForFinished();
+    EXPECT_TRUE(waitUntil([&] { return status() == " 频道 2 秒没有收到数据，已停止播放"; }, 30000))
+        << status().toStdString();
 }
 
 TEST_F(ChannelListWindowTest, AFailingAddressKeepsTheSavedCopyAcrossRestarts) {
