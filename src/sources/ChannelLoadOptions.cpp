@@ -1,12 +1,11 @@
 #include "sources/ChannelLoadOptions.h"
 
-#include "controls/MediaLinks.h"
-
 namespace quorvi {
 
 QVariantMap loadOptionsFor(const Channel& c) {
     QVariantMap options;
-    options.insert(QLatin1String(kOwnListOption), true);
+    // The player's kOwnListOption: the link may be udp or rtp.
+    options.insert(QStringLiteral("own-list"), true);
     if (!c.referrer.isEmpty()) options.insert(QStringLiteral("referrer"), c.referrer);
     if (!c.userAgent.isEmpty()) options.insert(QStringLiteral("user-agent"), c.userAgent);
     QStringList fields;

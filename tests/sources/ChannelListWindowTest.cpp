@@ -204,9 +204,11 @@ TEST_F(ChannelListWindowTest, UdpAndRelayLinksOfOwnListsPlayAndASilentOneSaysSo)
     EXPECT_EQ(player.playState(), PlayState::Stopped);
 
     // A channel that stops sending while it plays is stopped as well.
+    window->playback().silenceWatch().setLimitMs(SilentStreamWatch::kDefaultLimitMs);
     play(0);
     ASSERT_TRUE(waitUntil([&] { return player.playState() == PlayState::Playing; }, 15000))
         << player.playState();
+    window->playback().silenceWatch().setLimitMs(1500);
     ASSERT_NE(status(), " 频道 2 秒没有收到数据，已停止播放");
     sender.kill();
     sender.waitForFinished();

@@ -14,9 +14,11 @@
 #include <QtConcurrent>
 #include <optional>
 
+#include "controls/MediaLinks.h"
 #include "controls/mpv/MpvLoadCommand.h"
 #include "platform/SingleInstance.h"
 #include "sources/ChannelLists.h"
+#include "sources/ChannelLoadOptions.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
@@ -73,6 +75,12 @@ TEST(PerLoadOptions, LoadfileWithNamedArgumentsAndOnlyTheChannelsOptionsWhole) {
         const MpvLoadCommand command(QStringLiteral("http://h/a.ts"), c.fileOptions);
         EXPECT_EQ(fromNode(*command.node()).toMap(), expected);
     }
+}
+
+TEST(PerLoadOptions, AChannelsLinkIsMarkedAsTheUsersOwn) {
+    Channel channel;
+    channel.link = QStringLiteral("udp://@239.1.1.1:5000");
+    EXPECT_EQ(loadOptionsFor(channel), (QVariantMap{{QLatin1String(kOwnListOption), true}}));
 }
 
 TEST(ChannelListStore, KeptListsAndCopiesSurviveARestartAndAreRemovedWhole) {
