@@ -66,6 +66,12 @@ std::string iptvBig(const std::string& site, long entries) {
     return out;
 }
 
+std::string iptvHls(const std::string& site) {
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:1\n"
+           "#EXTINF:10.0,\n" +
+           site + "/live/news.ts\n";
+}
+
 std::string iptvLogo(const std::string& channel) {
     unsigned hue = 0;
     for (char c : channel) hue = hue * 31 + static_cast<unsigned char>(c);

@@ -16,6 +16,9 @@ std::string iptvIndex(const std::string& site);
 std::string iptvBig(const std::string& site, long entries);
 // The logo picture of a channel (SVG).
 std::string iptvLogo(const std::string& channel);
+// hls: a live HLS playlist (one programme, not a channel list) of the news
+// channel, at an address without extension.
+std::string iptvHls(const std::string& site);
 // Whether a request for the locked channel carries the right Referer.
 bool iptvRefererAccepted(const std::string& site, const std::string& referer);
 

@@ -90,6 +90,8 @@ int SiteServer::handle(const httplib::Request& req, httplib::Response& res) {
         return answerFault(root_, req, res);
     }
     if (startsWith(req.path, "/live/")) return serveLive(req, res);
+    // A router's multicast relay (/rtp/239.x.x.x:port): the news channel.
+    if (startsWith(req.path, "/rtp/")) return serveLive(req, res, "/live/news.ts");
     if (startsWith(req.path, "/iptv/")) return serveIptv(req, res);
     if (startsWith(req.path, "/p2p/") && endsWith(req.path, ".torrent")) {
         const auto torrent = torrentFor(root_, req.path, requestHost(req));
@@ -126,6 +128,18 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/iptv/index.m3u") {
         res.status = 200;
         res.set_content(iptvIndex(site), playlist);
+        return 200;
+    }
+    // The index at addresses without extension, as paid lists give theirs:
+    // a list only its first bytes tell apart from a stream.
+    if (req.path == "/iptv/playlist" || req.path == "/iptv/get.php") {
+        res.status = 200;
+        res.set_content(iptvIndex(site), "application/octet-stream");
+        return 200;
+    }
+    if (req.path == "/iptv/hls") {
+        res.status = 200;
+        res.set_content(iptvHls(site), "application/vnd.apple.mpegurl");
         return 200;
     }
     if (req.path == "/iptv/big.m3u") {

@@ -142,6 +142,8 @@ void MainWindow::makeChannelListsAndGuide() {
     channelListRows_ = std::make_unique<ChannelListRows>(
         ChannelListRows::Units{this, ui_.地址编辑框, ui_.状态标签, ui_.流媒体地区列表框},
         *channelLists_, *catalogue_, *services_.dialogs);
+    connect(channelListRows_.get(), &ChannelListRows::streamChosen, this,
+            &MainWindow::playArgumentStream);
     guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
         *featureHost_, catalogue_->programmeList(Section::StreamTv), *channelLists_,
         *channelListRows_, [this](const Reminder& r) { playReminder(r); },

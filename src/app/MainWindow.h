@@ -79,9 +79,11 @@ class MainWindow : public QWidget {
     // Reads the lists' programme guides; guideChanged() after new programmes.
     GuideRefresher& guideRefresher();
 
-    // A command-line argument: a channel list (address, file or file:// URL)
-    // is added and shown; a media file plays as "打开本地文件" plays it; a
-    // network address plays in the media-player engine.
+    // A command-line argument: a channel list file is added and shown; a
+    // media file plays as "打开本地文件" plays it; an http/https address is
+    // judged by its answer (ChannelListRows::openAddress): a list is added
+    // and shown, a stream plays in the media-player engine, as do rtmp, rtsp
+    // and the like.
     void openArgument(const QString& argument);
     // Arguments handed over by a later start: the window comes to the front.
     void takeArguments(const QStringList& arguments);
@@ -98,6 +100,7 @@ class MainWindow : public QWidget {
     void makeLibraryAndRecording();
     void makeChannelListsAndGuide();
     void playReminder(const Reminder& reminder);
+    void playArgumentStream(const QString& link);
     ComponentFactory mediaPlayerFactory() const;
     Clock& clock() const;
 

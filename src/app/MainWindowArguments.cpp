@@ -31,17 +31,17 @@ bool startsLikeList(const QString& path) {
 
 }  // namespace
 
+void MainWindow::playArgumentStream(const QString& link) {
+    sections_->press(Section::StreamTv);
+    playback_->activation().activate(ProgrammeActivation::StreamTv, QUrl(link).fileName(), link);
+}
+
 void MainWindow::openArgument(const QString& argument) {
-    const auto playStream = [this](const QString& link) {
-        sections_->press(Section::StreamTv);
-        playback_->activation().activate(ProgrammeActivation::StreamTv, QUrl(link).fileName(),
-                                         link);
-    };
     const QUrl address = playlistAddressFromInput(argument);
     if (address.isEmpty()) {
         // rtmp, rtsp, mms and the like: a stream to play.
         if (isNetworkMediaLink(argument))
-            playStream(argument);
+            playArgumentStream(argument);
         else
             ui_.状态标签->setText(QStringLiteral("无法打开：") + argument);
         return;
@@ -56,17 +56,10 @@ void MainWindow::openArgument(const QString& argument) {
             playback_->localFiles().PlayLocalFile(path);
             return;
         }
-        sections_->press(Section::StreamTv);
-        channelListRows_->addAndShow(address);
-        return;
     }
-    if (!hasListExtension(address.path())) {
-        playStream(address.toString());
-        return;
-    }
+    // A list file, or an address judged by its answer (streamChosen plays it).
     sections_->press(Section::StreamTv);
-    const QString link = address.toString();
-    channelListRows_->addAndShow(address, [playStream, link] { playStream(link); });
+    channelListRows_->openAddress(address);
 }
 
 void MainWindow::takeArguments(const QStringList& arguments) {

@@ -48,6 +48,18 @@ bool isNetworkMediaLink(const QString& address) {
     return networkSchemes().contains(scheme, Qt::CaseInsensitive);
 }
 
+bool isDatagramLink(const QString& address) {
+    const qsizetype sep = address.indexOf(QLatin1String("://"));
+    if (sep <= 0 || address.size() <= sep + 3 || hasControlCharacters(address)) return false;
+    const QStringView scheme = QStringView(address).left(sep);
+    return scheme.compare(QLatin1String("udp"), Qt::CaseInsensitive) == 0 ||
+           scheme.compare(QLatin1String("rtp"), Qt::CaseInsensitive) == 0;
+}
+
+bool isOwnListLink(const QString& address) {
+    return isNetworkMediaLink(address) || isDatagramLink(address);
+}
+
 bool isLocalMediaFile(const QString& path) {
     if (!path.startsWith(QLatin1Char('/'))) return false;
     const QFileInfo info(path);

@@ -12,6 +12,21 @@ namespace quorvi {
 // unplayable. Local files reach a player only from the file dialog.
 bool isNetworkMediaLink(const QString& address);
 
+// The load option (a bool; see kLoadOptionsRole) that marks a link of the
+// user's own channel lists and accounts. Such a link may also be udp or rtp
+// (isOwnListLink), as lists of an ISP's television give them; links of the
+// publisher's pages never carry it.
+inline constexpr const char* kOwnListOption = "own-list";
+
+// Whether a link of the user's own lists may be handed to a player: a network
+// stream as above, or udp / rtp ("udp://@239.0.0.1:1234",
+// "rtp://239.0.0.1:5000"), with the same checks.
+bool isOwnListLink(const QString& address);
+
+// Whether a link is udp or rtp (multicast television): it has no server
+// that could say it is gone, it just sends nothing.
+bool isDatagramLink(const QString& address);
+
 // A BitTorrent magnet link ("magnet:?xt=urn:btih:..."), admitted only by the
 // P2P film player; the same refusal of control characters as above.
 bool isMagnetLink(const QString& address);

@@ -8,6 +8,7 @@
 #include "playback/MediaPlayer.h"
 #include "playback/P2pMonitor.h"
 #include "playback/ProgrammeActivation.h"
+#include "playback/SilentStreamWatch.h"
 #include "playback/StatusDisplay.h"
 #include "playback/Transport.h"
 
@@ -21,6 +22,9 @@ Playback::Playback(const PlaybackUnits& units, FlvPlayer& flv, QvodControl& qvod
     starts_ = std::make_unique<EngineStarts>(units_, engines);
     activation_ = new ProgrammeActivation(units_, *starts_, this);
     status_ = new StatusDisplay(units_, flv_, *media_, this);
+    // After the status display: its text of the stop comes first.
+    silence_ = new SilentStreamWatch(*media_, units_.状态标签, this);
+    connect(activation_, &ProgrammeActivation::activated, silence_, &SilentStreamWatch::activated);
     transport_ = new Transport(units_, engines, this);
     monitor_ = new P2pMonitor(units_, qvod_, this);
     connect(transport_, &Transport::p2pCommanded, monitor_, &P2pMonitor::wake);

@@ -20,6 +20,7 @@ class ProgrammeActivation;
 class QvodControl;
 class Registry;
 class Shell;
+class SilentStreamWatch;
 class StatusDisplay;
 class Transport;
 
@@ -54,6 +55,7 @@ class Playback : public QObject {
     EngineStarts& engineStarts() { return *starts_; }
     ProgrammeActivation& activation() { return *activation_; }
     StatusDisplay& status() { return *status_; }
+    SilentStreamWatch& silenceWatch() { return *silence_; }
     Transport& transport() { return *transport_; }
     P2pMonitor& monitor() { return *monitor_; }
     LocalFiles& localFiles() { return *localFiles_; }
@@ -67,6 +69,7 @@ class Playback : public QObject {
     std::unique_ptr<EngineStarts> starts_;
     ProgrammeActivation* activation_;
     StatusDisplay* status_;
+    SilentStreamWatch* silence_;
     Transport* transport_;
     P2pMonitor* monitor_;
     LocalFiles* localFiles_;

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "platform/BackgroundWork.h"
+#include "sources/AddressProbe.h"
 #include "sources/M3uParser.h"
 #include "sources/PlaylistFetch.h"
 
@@ -100,6 +101,12 @@ void ChannelLists::fetch(const QUrl& address, Done done) {
     runInBackground(
         readers_, this,
         [address = address.toString(), cancel = cancel_] { return readList(address, {}, cancel); },
+        std::move(done));
+}
+
+void ChannelLists::probe(const QUrl& address, std::function<void(const AddressAnswer&)> done) {
+    runInBackground(
+        readers_, this, [address, cancel = cancel_] { return probeAddress(address, cancel); },
         std::move(done));
 }
 

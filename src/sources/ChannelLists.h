@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "sources/AddressAnswer.h"
 #include "sources/Channel.h"
 
 namespace quorvi {
@@ -55,6 +56,9 @@ class ChannelLists : public QObject {
     using Done = std::function<void(const ListLoad&)>;
     // Reads and parses `address`; no saved copy is used.
     void fetch(const QUrl& address, Done done);
+    // Asks an http/https address what it is from its first bytes
+    // (probeAddress), off the window's thread.
+    void probe(const QUrl& address, std::function<void(const AddressAnswer&)> done);
     // Reads a kept list from its address; when that fails, its saved copy
     // (then `fromSavedCopy` is set and `problem` says why). A good load
     // renews the saved copy and the list's groups.

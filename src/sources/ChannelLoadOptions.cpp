@@ -4,6 +4,8 @@ namespace quorvi {
 
 QVariantMap loadOptionsFor(const Channel& c) {
     QVariantMap options;
+    // The player's kOwnListOption: the link may be udp or rtp.
+    options.insert(QStringLiteral("own-list"), true);
     if (!c.referrer.isEmpty()) options.insert(QStringLiteral("referrer"), c.referrer);
     if (!c.userAgent.isEmpty()) options.insert(QStringLiteral("user-agent"), c.userAgent);
     QStringList fields;

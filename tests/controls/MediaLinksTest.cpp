@@ -44,6 +44,35 @@ TEST(MediaLinks, OnlyNetworkSchemesReachAPlayer) {
         EXPECT_EQ(isNetworkMediaLink(QString::fromUtf8(c.address)), c.playable) << c.address;
 }
 
+// The user's own lists may also give udp and rtp links (multicast television);
+// those pass the same checks, and every other link is judged as above.
+TEST(MediaLinks, OwnListsMayAlsoGiveUdpAndRtp) {
+    struct Case {
+        const char* address;
+        bool ownList;
+        bool datagram;
+    };
+    const Case cases[] = {
+        {"udp://@239.1.1.1:5000", true, true},
+        {"UDP://239.1.1.1:5000?fifo_size=100", true, true},
+        {"rtp://239.0.0.1:5000", true, true},
+        {"rtsp://192.168.1.1/iptv/1", true, false},
+        {"http://192.168.1.1:4022/rtp/239.1.1.1:5000", true, false},
+        {"udp://", false, false},
+        {"udp://@239.1.1.1:5000\nfile:///etc/passwd", false, false},
+        {"srtp://239.0.0.1:5000", false, false},
+        {"file:///etc/passwd", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString link = QString::fromUtf8(c.address);
+        EXPECT_EQ(isOwnListLink(link), c.ownList) << c.address;
+        EXPECT_EQ(isDatagramLink(link), c.datagram) << c.address;
+        if (c.datagram) {
+            EXPECT_FALSE(isNetworkMediaLink(link)) << c.address;
+        }
+    }
+}
+
 // Magnets are films of the P2P player only: the other players still refuse
 // them, and a magnet with a control character is refused like any link.
 TEST(MediaLinks, MagnetsReachOnlyTheP2pPlayer) {

@@ -1,7 +1,9 @@
 // The user's channel lists in the real MainWindow against the demo site:
 // added through the menu, their groups as rows of the stream section, a
-// channel played (the Referer-locked one too), the saved copy when the
-// address fails, removal after a question, and what bad input says.
+// channel played (the Referer-locked one too), addresses of the command line
+// judged by their answer, udp and relay links of a list (and a udp channel
+// that sends nothing), the saved copy when the address fails, removal after a
+// question, and what bad input says.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QUdpSocket>
 
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
@@ -25,6 +29,7 @@
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
+#include "playback/SilentStreamWatch.h"
 #include "sources/ChannelLists.h"
 #include "support/MainWindowSuite.h"
 #include "support/TestServices.h"
@@ -33,6 +38,13 @@ namespace quorvi::test {
 namespace {
 
 constexpr int kDesignedStreamRows = 34;
+
+// A local UDP port nobody uses.
+quint16 freeUdpPort() {
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    return socket.localPort();
+}
 
 class ChannelListWindowTest : public MainWindowSuite {
   protected:
@@ -136,6 +148,87 @@ TEST_F(ChannelListWindowTest, AddedThroughTheMenuItsGroupsBecomeRowsAndTheLocked
     window->playback().activation().activate(ProgrammeActivation::StreamTv, "again",
                                              programmes().text(1, 2));
     EXPECT_TRUE(waitUntil([&] { return logged("GET /iptv/locked/sport.ts 403"); }, 10000));
+}
+
+TEST_F(ChannelListWindowTest, TheCommandLineJudgesAnAddressByItsAnswer) {
+    // Lists at addresses without a list extension, served as bytes: added and
+    // shown (a provider's get.php is read as its list).
+    for (const char* path :
+         {"/iptv/playlist?token=demo", "/iptv/get.php?username=u&password=p&type=m3u_plus"}) {
+        SCOPED_TRACE(path);
+        window->takeArguments({site_->url(QString::fromLatin1(path))});
+        ASSERT_TRUE(waitShown()) << status().toStdString();
+        EXPECT_EQ(programmeNames(), (QStringList{"演示新闻台", "新闻直播间"}));
+    }
+    EXPECT_EQ(window->channelLists().lists().size(), 2);
+
+    // An HLS playlist at an address without extension is one programme: it
+    // plays in the stream section and no list is added.
+    window->takeArguments({site_->url("/iptv/hls")});
+    ASSERT_TRUE(waitUntil([&] { return logged("GET /live/news.ts 200"); }, 15000))
+        << status().toStdString();
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：hls");
+    EXPECT_EQ(window->channelLists().lists().size(), 2);
+}
+
+TEST_F(ChannelListWindowTest, UdpAndRelayLinksOfOwnListsPlayAndASilentOneSaysSo) {
+    const quint16 port = freeUdpPort();
+    const quint16 silentPort = freeUdpPort();
+    // A multicast group's stream, sent as unicast to loopback.
+    QProcess sender;
+    sender.start("ffmpeg", {"-nostdin", "-v", "error", "-re", "-stream_loop", "-1", "-i",
+                            site_->root() + "/live/news.ts", "-c", "copy", "-f", "mpegts",
+                            QString("udp://127.0.0.1:%1?pkt_size=1316").arg(port)});
+    ASSERT_TRUE(sender.waitForStarted()) << "the UDP sender needs ffmpeg (Debian package ffmpeg)";
+    const QString udp = QString("udp://@127.0.0.1:%1").arg(port);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("isp.m3u"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString("#EXTM3U\n#EXTINF:-1,组播\n%1\n#EXTINF:-1,转发\n%2\n#EXTINF:-1,无信号\n"
+                       "udp://@127.0.0.1:%3\n")
+                   .arg(udp, site_->url("/rtp/239.1.1.1:5000"))
+                   .arg(silentPort)
+                   .toUtf8());
+    file.close();
+    window->channelListRows().addAndShow(QUrl::fromLocalFile(file.fileName()));
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(status(), "频道列表：3 个频道");
+
+    MediaPlayer& player = window->playback().mediaPlayer();
+    const auto play = [&](int row) {
+        programmes().setCurrentRow(row);
+        window->playback().activation().activate(ProgrammeActivation::StreamTv);
+    };
+    play(0);
+    EXPECT_TRUE(waitUntil([&] { return player.playState() == PlayState::Playing; }, 15000))
+        << player.playState();
+    play(1);
+    EXPECT_TRUE(waitUntil([&] { return logged("GET /rtp/239.1.1.1:5000 200"); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return player.playState() == PlayState::Playing; }, 15000))
+        << player.playState();
+
+    // The same udp link from elsewhere (a publisher's page) is refused.
+    window->playback().activation().activate(ProgrammeActivation::StreamTv, "页面", udp);
+    EXPECT_EQ(player.playState(), PlayState::Stopped);
+
+    // Nothing arrives: stopped after the set time, and said so.
+    window->playback().silenceWatch().setLimitMs(1500);
+    play(2);
+    EXPECT_TRUE(waitUntil([&] { return status() == " 频道 2 秒没有收到数据，已停止播放"; }, 10000))
+        << status().toStdString();
+    EXPECT_EQ(player.playState(), PlayState::Stopped);
+
+    // A channel that stops sending while it plays is stopped as well.
+    window->playback().silenceWatch().setLimitMs(SilentStreamWatch::kDefaultLimitMs);
+    play(0);
+    ASSERT_TRUE(waitUntil([&] { return player.playState() == PlayState::Playing; }, 15000))
+        << player.playState();
+    window->playback().silenceWatch().setLimitMs(1500);
+    ASSERT_NE(status(), " 频道 2 秒没有收到数据，已停止播放");
+    sender.kill();
+    sender.waitForFinished();
+    EXPECT_TRUE(waitUntil([&] { return status() == " 频道 2 秒没有收到数据，已停止播放"; }, 30000))
+        << status().toStdString();
 }
 
 TEST_F(ChannelListWindowTest, AFailingAddressKeepsTheSavedCopyAcrossRestarts) {

@@ -14,9 +14,11 @@
 #include <QtConcurrent>
 #include <optional>
 
+#include "controls/MediaLinks.h"
 #include "controls/mpv/MpvLoadCommand.h"
 #include "platform/SingleInstance.h"
 #include "sources/ChannelLists.h"
+#include "sources/ChannelLoadOptions.h"
 #include "support/TestServices.h"
 
 namespace quorvi::test {
@@ -50,7 +52,8 @@ TEST(PerLoadOptions, LoadfileWithNamedArgumentsAndOnlyTheChannelsOptionsWhole) {
         {"values whole, commas and quotes included; other options left out",
          {{"referrer", "http://a/b,c=\"d\""},
           {"user-agent", "UA/1 (X, Y)"},
-          {"script", "/tmp/evil.lua"}},
+          {"script", "/tmp/evil.lua"},
+          {"own-list", true}},
          {{"referrer", "http://a/b,c=\"d\""}, {"user-agent", "UA/1 (X, Y)"}}},
         {"a value with control characters is left out",
          {{"referrer", "http://a/\r\nX-Evil: 1"}},
@@ -72,6 +75,12 @@ TEST(PerLoadOptions, LoadfileWithNamedArgumentsAndOnlyTheChannelsOptionsWhole) {
         const MpvLoadCommand command(QStringLiteral("http://h/a.ts"), c.fileOptions);
         EXPECT_EQ(fromNode(*command.node()).toMap(), expected);
     }
+}
+
+TEST(PerLoadOptions, AChannelsLinkIsMarkedAsTheUsersOwn) {
+    Channel channel;
+    channel.link = QStringLiteral("udp://@239.1.1.1:5000");
+    EXPECT_EQ(loadOptionsFor(channel), (QVariantMap{{QLatin1String(kOwnListOption), true}}));
 }
 
 TEST(ChannelListStore, KeptListsAndCopiesSurviveARestartAndAreRemovedWhole) {

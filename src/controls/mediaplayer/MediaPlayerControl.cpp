@@ -59,6 +59,7 @@ MediaPlayerControl::MediaPlayerControl(QWidget* host, const MpvOptions& options)
 }
 
 bool MediaPlayerControl::isNetwork() const {
+    if (loadOptions_.value(QLatin1String(kOwnListOption)).toBool()) return isOwnListLink(url_);
     return isNetworkMediaLink(url_);
 }
 
@@ -101,7 +102,7 @@ void MediaPlayerControl::openCurrent() {
     restarted_ = false;
     userPaused_ = false;
     downloadSeen_ = 0;
-    const bool playable = isNetworkMediaLink(url_);
+    const bool playable = isNetwork();
     if (playable) {
         // libmpv opens the stream on its own threads while the texts of the
         // change are painted; its events queue up until the sequence is over.

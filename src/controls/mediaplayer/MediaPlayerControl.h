@@ -19,7 +19,8 @@ class MpvCore;
 // and the control fills the host widget it is created in, following its size;
 // parked at 0 x 0 it goes on playing.
 //
-// Only network streams are played (see MediaLinks.h); any other address
+// Only network streams are played (see MediaLinks.h), and udp / rtp links of
+// the user's own lists (loaded with kOwnListOption); any other address
 // behaves as a medium that cannot be opened.
 class MediaPlayerControl : public PlayerSurface {
     Q_OBJECT

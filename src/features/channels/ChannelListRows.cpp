@@ -16,6 +16,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/PlainText.h"
+#include "sources/AddressAnswer.h"
 #include "sources/ChannelLists.h"
 #include "sources/ChannelLoadOptions.h"
 #include "sources/ChannelSources.h"
@@ -201,7 +202,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
                 }
                 made.entries->push_back({c.name, c.link});
                 made.options->push_back(loadOptionsFor(c));
-                if (isNetworkMediaLink(c.link)) ++made.playable;
+                if (isOwnListLink(c.link)) ++made.playable;
                 made.channels->push_back(std::move(c));
             }
             return made;
@@ -262,7 +263,43 @@ void ChannelListRows::addFromUser() {
         setStatus(QStringLiteral("只能打开 http/https 地址或本地文件"));
         return;
     }
-    addAndShow(address);
+    openAddress(address);
+}
+
+void ChannelListRows::openAddress(const QUrl& address) {
+    const auto play = [this, link = address.toString()] { emit streamChosen(link); };
+    if (address.isLocalFile()) {
+        addAndShow(address);
+        return;
+    }
+    if (hasMediaExtension(address)) {
+        play();
+        return;
+    }
+    if (isProviderAccountAddress(address)) {
+        // A provider's account address. Provider accounts are asked through
+        // the server's player_api.php when they are kept; until then the
+        // address is read as the list it also gives.
+        addAndShow(address, play);
+        return;
+    }
+    setStatus(QStringLiteral("正在打开地址…"));
+    const quint64 ticket = ++fills_;
+    lists_.probe(address, [this, ticket, address, play](const AddressAnswer& answer) {
+        if (ticket != fills_) return;  // the user went on meanwhile
+        switch (answer.kind) {
+            case AddressKind::ChannelList:
+                addAndShow(address, play);
+                return;
+            case AddressKind::Stream:
+                setStatus({});
+                play();
+                return;
+            case AddressKind::NotAList:
+                setStatus(answer.problem);
+                return;
+        }
+    });
 }
 
 void ChannelListRows::addAndShow(const QUrl& address, std::function<void()> notAList) {

@@ -56,8 +56,14 @@ class ChannelListRows : public QObject {
     bool open(Section section, const QListWidgetItem* item);
     bool refresh(Section section, const QListWidgetItem* item);
 
-    // "添加频道列表…": asks for an address or a file, then adds the list.
+    // "添加频道列表…": asks for an address or a file, then opens it as
+    // openAddress does.
     void addFromUser();
+    // An address the user opens (the command line, the desktop, the menu):
+    // a local file is added as a list; an http/https address naming a media
+    // file plays at once (streamChosen); any other is judged by its first
+    // bytes, off the window's thread, and added as a list or played.
+    void openAddress(const QUrl& address);
     // Reads `address`; a channel list is kept (when new), its first row
     // chosen and its channels listed. `notAList` is called instead when the
     // address read well but is not a channel list (a stream, a media file).
@@ -81,6 +87,8 @@ class ChannelListRows : public QObject {
     QString lastStatus() const { return lastStatus_; }
 
   signals:
+    // An address opened was a stream: the stream section plays it.
+    void streamChosen(const QString& link);
     // The programme list was filled from a channel list.
     void channelsShown(int rows);
     // "刷新" of a list's row: the list is read again from its address.
