@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "controls/browser/QuietPage.h"
 #include "platform/Services.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "platform/ui/SizeLimiter.h"
@@ -43,10 +44,10 @@ VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QW
     extraction_ = new LinkExtraction(*services_.http, services_.settings.fillerMarker,
                                      {std::move(handOver), [this] { showMinimized(); }}, this);
 
-    QWebEnginePage* page = 超文本浏览框1->page();
     // Links of schemes the browser does not know (the private "HEHE://"
-    // links) are never handed to other programs.
-    keepUnknownSchemesInside(page);
+    // links) are never handed to other programs; the page raises no box and
+    // gets no permission, but the site's player may go full screen.
+    QWebEnginePage* page = giveQuietPage(超文本浏览框1, QuietPage::FullScreen::Allowed);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             showMessage(QStringLiteral("正在转向 “") + info.url().toString() + QStringLiteral("”"));
