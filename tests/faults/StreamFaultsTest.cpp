@@ -224,6 +224,14 @@ TEST(StreamFaults, PlaylistLinksPlayTheirFirstEntryOnEachEngine) {
                          "\nNumberOfEntries=2\nVersion=2\n"},
         {"master.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=200000\n" +
                             site.url(QStringLiteral("/media.m3u8")).toUtf8() + "\n"},
+        // Windows Media playlists: XML, read only as far as the first reference.
+        {"list.asx",
+         "<ASX version=\"3.0\">\n<Title>x</Title>\n<Entry><Title>片一</Title>"
+         "<Ref href=\"" +
+             clip + "\"/></Entry>\n<Entry><Ref href=\"" + second + "\"/></Entry>\n</ASX>\n"},
+        {"relative.asx",
+         "\xef\xbb\xbf  <asx VERSION='3.0'><entry><ref HREF='clip.ts' /></entry>"
+         "<entry><ref href='film.mkv'/></entry></asx>"},
     };
     media.write(QStringLiteral("media.m3u8"), hlsPlaylist(QStringLiteral("clip.ts")));
     for (const auto& c : cases) media.write(QString::fromLatin1(c.name), c.body);
