@@ -254,12 +254,25 @@ TEST(StreamFaults, P2pPlaysALocalPathOnlyFromTheLocalFileCommand) {
     const QString film = media.path(QStringLiteral("film.mkv"));
     PlayingWindow p;
     QvodControl& qvod = p.state->qvodControl;
-    for (const QString& link : {film, QStringLiteral("file://") + film}) {
-        SCOPED_TRACE(link.toStdString());
-        activate(p, Section::Films, {{QStringLiteral("本地"), link}});
-        EXPECT_TRUE(waitUntil([&] { return qvod.Duration() > 0; }, 3000) == false)
-            << "the P2P player opened " << link.toStdString();
-        EXPECT_EQ(qvod.PlayState(), 0);
+    // The player decides when it is handed the link: one it takes says at
+    // once that it is opening (1), one it leaves alone that it is stopped (0).
+    const struct {
+        QString link;
+        bool opened;
+    } links[] = {
+        {stoppedServer() + QStringLiteral("/film.mkv"), true},
+        {film, false},
+        {QStringLiteral("file://") + film, false},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.link.toStdString());
+        activate(p, Section::Films, {{QStringLiteral("本地"), l.link}});
+        ASSERT_TRUE(waitUntil([&] { return qvod.URL() == l.link; }, 10000))
+            << "the link never reached the P2P player";
+        EXPECT_EQ(qvod.PlayState() != 0, l.opened) << qvod.PlayState();
+        if (!l.opened) {
+            EXPECT_EQ(qvod.Duration(), 0);
+        }
     }
     p.ts.dialogs->answerFile(film);
     p.window->playback().localFiles().OpenLocalFile();
