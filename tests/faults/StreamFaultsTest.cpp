@@ -20,6 +20,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
 #include "catalogue/Section.h"
+#include "controls/mpv/AsxPlaylist.h"
 #include "controls/mpv/MpvCore.h"
 #include "hosting/QvodControl.h"
 #include "playback/LocalFiles.h"
@@ -244,6 +245,40 @@ TEST(StreamFaults, PlaylistLinksPlayTheirFirstEntryOnEachEngine) {
         w.expectPlaying(name + QStringLiteral("-之后"), QString::fromUtf8(clip));
     }
     EXPECT_LT(meter.report(QStringLiteral("playlist links on three engines")), kStallBoundMs);
+}
+
+// An ASX playlist from the network gives only a network link as its first
+// entry; anything else is no playlist the players take.
+TEST(StreamFaults, AsxPlaylistsGiveOnlyANetworkLinkAsTheirFirstEntry) {
+    const QUrl from(QStringLiteral("http://a.invalid/lists/x.asx"));
+    const struct {
+        const char* what;
+        QByteArray head;
+        QString entry;
+    } cases[] = {
+        {"relative, with an entity", "<asx><entry><ref href=\"v.flv?a=1&amp;b=2\"/></entry></asx>",
+         QStringLiteral("http://a.invalid/lists/v.flv?a=1&b=2")},
+        {"unquoted, after an entryref",
+         "<ASX><ENTRYREF HREF=\"http://b.invalid/more.asx\"/>"
+         "<Entry><REF HREF=mms://b.invalid/live></Entry></ASX>",
+         QStringLiteral("mms://b.invalid/live")},
+        {"a local file", "<asx><entry><ref href=\"file:///etc/passwd\"/></entry></asx>", {}},
+        {"a root path resolved on the network",
+         "<asx><entry><ref href='/etc/passwd'/></entry></asx>",
+         QStringLiteral("http://a.invalid/etc/passwd")},
+        {"another scheme", "<asx><entry><ref href=\"lavfi://testsrc\"/></entry></asx>", {}},
+        {"no reference", "<asx><entry><title>x</title></entry></asx>", {}},
+        {"another XML",
+         "<?xml version=\"1.0\"?><asxml><ref href=\"http://b.invalid/v\"/></asxml>",
+         {}},
+        {"the reference beyond the read bound",
+         "<asx>" + QByteArray(AsxPlaylist::kReadLimit, ' ') + "<ref href=\"http://b.invalid/v\"/>",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AsxPlaylist::firstEntry(c.head, from), c.entry);
+    }
 }
 
 // A local path in a programme list is no link: the P2P player leaves it
