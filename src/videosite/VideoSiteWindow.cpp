@@ -89,6 +89,11 @@ void VideoSiteWindow::onNewWindow(QWebEngineNewWindowRequest& request) {
 
 void VideoSiteWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (isFullScreen()) {
+        // The site's player in full screen: the page has the whole screen.
+        超文本浏览框1->setGeometry(rect());
+        return;
+    }
     const int outerWidth = width() + SizeLimiter::kFrameWidth;
     const int outerHeight = height() + SizeLimiter::kFrameHeight;
     超文本浏览框1->setGeometry(0, 0, std::max(0, outerWidth - 5), std::max(0, outerHeight - 60));

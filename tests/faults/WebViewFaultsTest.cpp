@@ -354,7 +354,14 @@ TEST(WebViewFaults, NoPageRaisesABoxOrGetsAPermission) {
         EXPECT_TRUE(waitUntil([&] { return page->title() == screen; }, 10000))
             << page->title().toStdString();
         if (fullScreen) {
-            EXPECT_TRUE(waitUntil([&] { return view->window()->isFullScreen(); }, 5000));
+            // The window went full screen, the page filling it.
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return view->window()->isFullScreen() &&
+                           view->geometry() == view->window()->rect();
+                },
+                5000))
+                << view->window()->isFullScreen();
         }
         // Leaving the page: it goes, without a box.
         view->load(site.url("/left.html"));
