@@ -15,7 +15,7 @@
 #include "app/WindowShell.h"
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
-#include "controls/browser/PageGuards.h"
+#include "controls/browser/QuietPage.h"
 #include "features/channels/ChannelListRows.h"
 #include "features/channels/SourceSwitcher.h"
 #include "features/guide/GuideFeatures.h"
@@ -233,8 +233,8 @@ void MainWindow::startUpAfterShow() {
 }
 
 void MainWindow::loadStatisticsPage() {
-    // The hidden statistics page, the first web view.
-    keepUnknownSchemesInside(ui_.超文本浏览框1->page());
+    // The hidden statistics page, the first web view: a page that raises no box.
+    if (!qobject_cast<QuietPage*>(ui_.超文本浏览框1->page())) giveQuietPage(ui_.超文本浏览框1);
     ui_.超文本浏览框1->load(QUrl(services_.settings.siteBase + QStringLiteral("/tongji.html")));
 }
 

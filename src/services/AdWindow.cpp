@@ -6,7 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "controls/browser/PageGuards.h"
+#include "controls/browser/QuietPage.h"
 #include "platform/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DesignUnits.h"
@@ -27,7 +27,8 @@ AdWindow::AdWindow(Services& services, QWidget* parent)
     超文本浏览框1 = design::unit<QWebEngineView>(画板1, "超文本浏览框1", {-11, -17, 344, 296});
     // A click on the advert that asks for a new window opens it in the user's
     // browser; the page's own scripts open nothing, and a click at most one a second.
-    keepUnknownSchemesInside(超文本浏览框1->page());
+    // The page raises no box and gets no permission.
+    giveQuietPage(超文本浏览框1);
     connect(超文本浏览框1->page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
                 const QUrl url = request.requestedUrl();

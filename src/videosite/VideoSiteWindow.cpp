@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "controls/browser/QuietPage.h"
 #include "platform/Services.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "platform/ui/SizeLimiter.h"
@@ -43,10 +44,10 @@ VideoSiteWindow::VideoSiteWindow(Services& services, PlayerHandOver handOver, QW
     extraction_ = new LinkExtraction(*services_.http, services_.settings.fillerMarker,
                                      {std::move(handOver), [this] { showMinimized(); }}, this);
 
-    QWebEnginePage* page = 超文本浏览框1->page();
     // Links of schemes the browser does not know (the private "HEHE://"
-    // links) are never handed to other programs.
-    keepUnknownSchemesInside(page);
+    // links) are never handed to other programs; the page raises no box and
+    // gets no permission, but the site's player may go full screen.
+    QWebEnginePage* page = giveQuietPage(超文本浏览框1, QuietPage::FullScreen::Allowed);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             showMessage(QStringLiteral("正在转向 “") + info.url().toString() + QStringLiteral("”"));
@@ -88,6 +89,11 @@ void VideoSiteWindow::onNewWindow(QWebEngineNewWindowRequest& request) {
 
 void VideoSiteWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (isFullScreen()) {
+        // The site's player in full screen: the page has the whole screen.
+        超文本浏览框1->setGeometry(rect());
+        return;
+    }
     const int outerWidth = width() + SizeLimiter::kFrameWidth;
     const int outerHeight = height() + SizeLimiter::kFrameHeight;
     超文本浏览框1->setGeometry(0, 0, std::max(0, outerWidth - 5), std::max(0, outerHeight - 60));

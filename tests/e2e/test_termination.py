@@ -1,6 +1,6 @@
 """SIGTERM and SIGINT end the built player with 0 and its usual clean-up at any
 moment: before its event loop has started, while the start-up reminder, the
-update prompt or the exit prompt is open."""
+update prompt, the exit prompt or a file dialog is open."""
 
 import os
 import pathlib
@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -28,6 +29,24 @@ def catches(pid, sig):
         if line.startswith("SigCgt:"):
             return bool(int(line.split()[1], 16) & (1 << (sig - 1)))
     return False
+
+
+# The video area in the main window, and "打开本地文件" in its context menu
+# counted from the top (Down from no selection takes the first entry).
+VIDEO_AREA = (207, 0, 709, 390)
+OPEN_LOCAL_FILE_FROM_TOP = 13
+ADVERT_TITLE = "公告"
+
+
+def new_window_except(pid, known, unwanted, timeout=20):
+    """A new visible window of pid whose title does not hold `unwanted`."""
+    end = time.time() + timeout
+    while time.time() < end:
+        for wid in sorted(e2e.visible_windows(pid) - set(known)):
+            if unwanted not in e2e.window_title(wid):
+                return wid
+        time.sleep(0.1)
+    raise AssertionError("no new window appeared")
 
 
 class Termination(unittest.TestCase):
@@ -105,6 +124,28 @@ class Termination(unittest.TestCase):
             # Found by its title: the advert may open its window at the same moment.
             find_window(player, "QUORVI提醒：")
             self.assert_ends_cleanly(player, signal.SIGTERM, "exit prompt")
+
+        with self.subTest("file dialog open"):
+            player = self.start(bare=False)
+            pid = player.proc.pid
+            main = e2e.main_window(pid, timeout=30)
+            self.assertTrue(self.server.wait_for("/tongji.html"))
+            # The windows of the start-up come and go first.
+            time.sleep(3)
+            known = e2e.visible_windows(pid)
+            x, y, _, _ = e2e.window_geometry(main)
+            e2e.click_at(x + VIDEO_AREA[0] + 300, y + 200, 3)
+            menu = new_window_except(pid, known, ADVERT_TITLE)
+            for _ in range(OPEN_LOCAL_FILE_FROM_TOP):
+                e2e.xdo("key", "Down")
+                time.sleep(0.05)
+            e2e.xdo("key", "Return")
+            self.assertTrue(e2e.wait_gone(menu), "the context menu stayed open")
+            # The advert may open its window at the same moment.
+            dialog = new_window_except(pid, known, ADVERT_TITLE)
+            # Qt's own file dialog, under its own caption.
+            self.assertEqual(e2e.window_title(dialog), "Open")
+            self.assert_ends_cleanly(player, signal.SIGTERM, "file dialog")
 
 
 if __name__ == "__main__":

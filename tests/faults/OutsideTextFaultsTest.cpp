@@ -144,6 +144,16 @@ TEST(OutsideTextFaults, MessageBoxesShowMarkupAsWritten) {
 // Lists and guides are outside text too: a list's title, a guide's
 // programme names and descriptions, a list's guide addresses and the channel
 // names, wherever they are shown.
+// The window keeps answering while `window` is shown and painted with its
+// outside texts.
+void expectAnswersWhileShown(QWidget& window, const char* what) {
+    StallMeter meter;
+    window.show();
+    window.grab();
+    QCoreApplication::processEvents();
+    EXPECT_LT(meter.report(QString::fromUtf8(what)), kStallBoundMs);
+}
+
 TEST(OutsideTextFaults, ListAndGuideTextsWithMarkupAreShownAsWritten) {
     const QString bold = QStringLiteral("<b>午间新闻</b>");
     QTemporaryDir dir;
@@ -183,16 +193,19 @@ TEST(OutsideTextFaults, ListAndGuideTextsWithMarkupAreShownAsWritten) {
     schedule.description()->grab();
     QCoreApplication::processEvents();
     EXPECT_LT(meter.report(QStringLiteral("a description of /dev/zero")), kStallBoundMs);
+    expectAnswersWhileShown(schedule, "the schedule window");
 
     // The strip's notice of programme names.
     QWidget strip;
     StripNotice notice(&strip);
     notice.show(bold);
     EXPECT_EQ(notice.label()->textFormat(), Qt::PlainText);
+    expectAnswersWhileShown(strip, "the strip's notice");
 
     // The guide setting of a list names the list's own guide addresses.
     GuideSettingDialog setting(channel.name, {kFreezingPicture}, {}, *ts.dialogs);
     EXPECT_EQ(labelsTakingMarkup(QStringLiteral("<img")), QStringList());
+    expectAnswersWhileShown(setting, "the guide setting");
 
     // A list's title is its rows' tooltip.
     const QString title = QStringLiteral("<u>我的列表</u>");
@@ -216,6 +229,7 @@ TEST(OutsideTextFaults, ListAndGuideTextsWithMarkupAreShownAsWritten) {
         },
         10000));
     EXPECT_EQ(tipsTakingMarkup(QStringLiteral("<u>"), title), QStringList());
+    expectAnswersWhileShown(w, "the main window with the list");
     for (const char* marker : {"<b>", "<i>", "<u>", "<img"})
         EXPECT_EQ(labelsTakingMarkup(QString::fromLatin1(marker)), QStringList()) << marker;
 }

@@ -20,6 +20,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
 #include "catalogue/Section.h"
+#include "controls/mpv/AsxPlaylist.h"
 #include "controls/mpv/MpvCore.h"
 #include "hosting/QvodControl.h"
 #include "playback/LocalFiles.h"
@@ -224,6 +225,14 @@ TEST(StreamFaults, PlaylistLinksPlayTheirFirstEntryOnEachEngine) {
                          "\nNumberOfEntries=2\nVersion=2\n"},
         {"master.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=200000\n" +
                             site.url(QStringLiteral("/media.m3u8")).toUtf8() + "\n"},
+        // Windows Media playlists: XML, read only as far as the first reference.
+        {"list.asx",
+         "<ASX version=\"3.0\">\n<Title>x</Title>\n<Entry><Title>片一</Title>"
+         "<Ref href=\"" +
+             clip + "\"/></Entry>\n<Entry><Ref href=\"" + second + "\"/></Entry>\n</ASX>\n"},
+        {"relative.asx",
+         "\xef\xbb\xbf  <asx VERSION='3.0'><entry><ref HREF='clip.ts' /></entry>"
+         "<entry><ref href='film.mkv'/></entry></asx>"},
     };
     media.write(QStringLiteral("media.m3u8"), hlsPlaylist(QStringLiteral("clip.ts")));
     for (const auto& c : cases) media.write(QString::fromLatin1(c.name), c.body);
@@ -238,6 +247,40 @@ TEST(StreamFaults, PlaylistLinksPlayTheirFirstEntryOnEachEngine) {
     EXPECT_LT(meter.report(QStringLiteral("playlist links on three engines")), kStallBoundMs);
 }
 
+// An ASX playlist from the network gives only a network link as its first
+// entry; anything else is no playlist the players take.
+TEST(StreamFaults, AsxPlaylistsGiveOnlyANetworkLinkAsTheirFirstEntry) {
+    const QUrl from(QStringLiteral("http://a.invalid/lists/x.asx"));
+    const struct {
+        const char* what;
+        QByteArray head;
+        QString entry;
+    } cases[] = {
+        {"relative, with an entity", "<asx><entry><ref href=\"v.flv?a=1&amp;b=2\"/></entry></asx>",
+         QStringLiteral("http://a.invalid/lists/v.flv?a=1&b=2")},
+        {"unquoted, after an entryref",
+         "<ASX><ENTRYREF HREF=\"http://b.invalid/more.asx\"/>"
+         "<Entry><REF HREF=mms://b.invalid/live></Entry></ASX>",
+         QStringLiteral("mms://b.invalid/live")},
+        {"a local file", "<asx><entry><ref href=\"file:///etc/passwd\"/></entry></asx>", {}},
+        {"a root path resolved on the network",
+         "<asx><entry><ref href='/etc/passwd'/></entry></asx>",
+         QStringLiteral("http://a.invalid/etc/passwd")},
+        {"another scheme", "<asx><entry><ref href=\"lavfi://testsrc\"/></entry></asx>", {}},
+        {"no reference", "<asx><entry><title>x</title></entry></asx>", {}},
+        {"another XML",
+         "<?xml version=\"1.0\"?><asxml><ref href=\"http://b.invalid/v\"/></asxml>",
+         {}},
+        {"the reference beyond the read bound",
+         "<asx>" + QByteArray(AsxPlaylist::kReadLimit, ' ') + "<ref href=\"http://b.invalid/v\"/>",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AsxPlaylist::firstEntry(c.head, from), c.entry);
+    }
+}
+
 // A local path in a programme list is no link: the P2P player leaves it
 // alone. The same file chosen through "打开本地文件" plays.
 TEST(StreamFaults, P2pPlaysALocalPathOnlyFromTheLocalFileCommand) {
@@ -246,12 +289,25 @@ TEST(StreamFaults, P2pPlaysALocalPathOnlyFromTheLocalFileCommand) {
     const QString film = media.path(QStringLiteral("film.mkv"));
     PlayingWindow p;
     QvodControl& qvod = p.state->qvodControl;
-    for (const QString& link : {film, QStringLiteral("file://") + film}) {
-        SCOPED_TRACE(link.toStdString());
-        activate(p, Section::Films, {{QStringLiteral("本地"), link}});
-        EXPECT_TRUE(waitUntil([&] { return qvod.Duration() > 0; }, 3000) == false)
-            << "the P2P player opened " << link.toStdString();
-        EXPECT_EQ(qvod.PlayState(), 0);
+    // The player decides when it is handed the link: one it takes says at
+    // once that it is opening (1), one it leaves alone that it is stopped (0).
+    const struct {
+        QString link;
+        bool opened;
+    } links[] = {
+        {stoppedServer() + QStringLiteral("/film.mkv"), true},
+        {film, false},
+        {QStringLiteral("file://") + film, false},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.link.toStdString());
+        activate(p, Section::Films, {{QStringLiteral("本地"), l.link}});
+        ASSERT_TRUE(waitUntil([&] { return qvod.URL() == l.link; }, 10000))
+            << "the link never reached the P2P player";
+        EXPECT_EQ(qvod.PlayState() != 0, l.opened) << qvod.PlayState();
+        if (!l.opened) {
+            EXPECT_EQ(qvod.Duration(), 0);
+        }
     }
     p.ts.dialogs->answerFile(film);
     p.window->playback().localFiles().OpenLocalFile();

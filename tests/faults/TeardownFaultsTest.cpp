@@ -1,17 +1,24 @@
 // A player core whose stream is stuck (the server sent its headers, perhaps
 // a little of the medium, then nothing) is brought down off the window's
 // thread: closing the player window or starting another programme in it
-// keeps the window answering.
+// keeps the window answering. Quitting while a channel list or a guide
+// trickles in is not held up by it.
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include "FaultSupport.h"
 #include "controls/mediaplayer/MediaPlayerStates.h"
 #include "controls/mpv/MpvTeardown.h"
+#include "guide/GuideRefresher.h"
 #include "playback/MediaPlayer.h"
 #include "playback/PlayerWindow.h"
+#include "sources/ChannelLists.h"
 #include "support/DemoSite.h"
 
 using namespace quorvi;
@@ -88,6 +95,68 @@ TEST(TeardownFaults, AStuckStreamNeverStallsTheWindowWhenItsCoreGoes) {
             EXPECT_LT(meter.report(what), kTeardownStallBoundMs);
             delete player;
         }
+    }
+}
+
+// The exit's own bound: the program ends within this after it was told to.
+constexpr qint64 kQuitBoundMs = 2000;
+
+// Quitting while a channel list or a guide comes in a byte a second: the
+// lists and the guide refresher go at once, and the workers the exit waits
+// for (the application waits for the shared pool) end within the bound.
+TEST(TeardownFaults, QuittingWhileAListOrAGuideTricklesInIsNotHeldUp) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray list =
+        "#EXTM3U url-tvg=\"/_fault/slow/guide.xml?chunk=1&delay=1000\"\n"
+        "#EXTINF:-1 tvg-id=\"a\",A\nhttp://127.0.0.1:9/a.ts\n";
+    QByteArray guide = "<?xml version=\"1.0\"?>\n<tv>\n<channel id=\"a\"/>\n";
+    for (int i = 0; i < 20; ++i)
+        guide += "<programme channel=\"a\" start=\"20260101" + QByteArray::number(10 + i) +
+                 "0000 +0000\"><title>x</title></programme>\n";
+    guide += "</tv>\n";
+    for (const auto& [name, body] : {std::pair{"list.m3u", list}, std::pair{"guide.xml", guide}}) {
+        QFile f(root.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    DemoSite site(root.path(), DemoSite::WithFaults);
+    ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
+    const struct {
+        const char* what;
+        const char* list;     // the list fetched
+        const char* waitFor;  // the request that trickles when the program quits
+        bool guide;           // the guide is read (or else the list)
+    } cases[] = {
+        {"list fetch", "/_fault/slow/list.m3u?chunk=1&delay=1000", "/_fault/slow/list.m3u", false},
+        {"guide import", "/list.m3u", "/_fault/slow/guide.xml", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir data;
+        ManualClock clock;
+        auto lists = std::make_unique<ChannelLists>(data.filePath(QStringLiteral("data")));
+        auto refresher = std::make_unique<GuideRefresher>(
+            *lists, clock,
+            GuideRefresher::Options{data.filePath(QStringLiteral("guide.db")),
+                                    data.filePath(QStringLiteral("cache")), kMaxGuideBytes});
+        bool listRead = false;
+        lists->fetch(QUrl(site.url(QString::fromLatin1(c.list))), [&](const ListLoad& load) {
+            listRead = true;
+            if (load.playlist) lists->add(load);
+        });
+        ASSERT_TRUE(site.waitForLog(QString::fromLatin1(c.waitFor), 10000));
+        // Under way for a little longer: the body is coming in.
+        waitUntil([] { return false; }, 1500);
+        // Still reading when the program quits.
+        ASSERT_TRUE(c.guide ? refresher->busy() : !listRead);
+        QElapsedTimer quitting;
+        quitting.start();
+        refresher.reset();
+        lists.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(int(kQuitBoundMs)))
+            << "a worker still reads";
+        EXPECT_LT(quitting.elapsed(), kQuitBoundMs);
     }
 }
 

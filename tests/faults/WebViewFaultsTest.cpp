@@ -1,14 +1,18 @@
 // The web views against hostile pages: a page's scripts open no windows
 // (only the user's clicks do, at most one a second), no view hands a link of
-// an unknown scheme to another program, the video site's queue of links is
-// bounded, and Chromium's sandbox goes off only when asked.
+// an unknown scheme to another program, no page raises a box or gets a
+// permission, the video site's queue of links is bounded, and Chromium's
+// sandbox goes off only when asked.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -268,6 +272,132 @@ TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
         host.show();
         browser.navigate(site.url("/catalogue.html"));
         clickIn(view, "catalogue browser");
+    }
+}
+
+// Notes every dialog that shows up and closes it at once, so that a box
+// cannot hold the test in its own event loop.
+class BoxWatch {
+  public:
+    BoxWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QDialog*>(w);
+                if (!box || !box->isVisible()) continue;
+                seen << box->windowTitle();
+                box->done(QDialog::Rejected);
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList seen;
+
+  private:
+    QTimer timer_;
+};
+
+// A page that at once calls alert, confirm and prompt and asks for
+// notifications, the position, the camera and the microphone, noting each
+// answer in its title; a click asks for full screen; it does not want to be
+// left.
+const QByteArray kAskingPage = R"HTML(<html><head><title>x</title><script>
+var out = [], pending = 3;
+function note(s) { out.push(s); if (--pending == 0) document.title = 'done ' + out.join(' '); }
+alert('alert');
+var said = ['confirm=' + confirm('confirm'), 'prompt=' + prompt('prompt', 'text')];
+Notification.requestPermission().then(function (p) { note('notifications=' + p); });
+if (navigator.geolocation)
+  navigator.geolocation.getCurrentPosition(function () { note('position=yes'); },
+                                           function () { note('position=no'); });
+else note('position=no');
+if (navigator.mediaDevices)
+  navigator.mediaDevices.getUserMedia({video: true, audio: true}).then(
+      function () { note('camera=yes'); }, function () { note('camera=no'); });
+else note('camera=no');
+out = out.concat(said);
+window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; };
+</script></head><body style='margin:0' onclick="document.documentElement.requestFullscreen().then(
+  function () { document.title = 'full screen'; }, function () { document.title = 'no full screen'; })">
+<div style='position:fixed;left:0;top:0;width:100%;height:100%'>page</div></body></html>)HTML";
+
+// Every web view: a page's alert, confirm, prompt and beforeunload raise no
+// box, and its permission requests are refused without one; only the video
+// site's player goes full screen.
+TEST(WebViewFaults, NoPageRaisesABoxOrGetsAPermission) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"guanggao2.asp", "tongji.html", "v/index.html", "catalogue.html"})
+        writeFile(dir.filePath(QString::fromLatin1(name)), kAskingPage);
+    writeFile(dir.filePath("left.html"), "<html><head><title>left</title></head></html>");
+    DemoSite site(dir.path());
+    ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
+    const QString answered =
+        QStringLiteral("done confirm=false prompt=null notifications=denied position=no camera=no");
+
+    auto askIn = [&](QWebEngineView* view, const char* what, bool fullScreen) {
+        SCOPED_TRACE(what);
+        BoxWatch boxes;
+        QWebEnginePage* page = view->page();
+        // The script went on past every box and every request was answered.
+        ASSERT_TRUE(
+            waitUntil([&] { return page->title().startsWith(QLatin1String("done")); }, 20000))
+            << "the page's requests were never answered: " << page->title().toStdString();
+        QStringList got = page->title().split(u' ');
+        std::sort(got.begin() + 1, got.end());
+        QStringList want = answered.split(u' ');
+        std::sort(want.begin() + 1, want.end());
+        EXPECT_EQ(got, want);
+        // A click asks for full screen (and lets the page ask to stay).
+        userClick(view);
+        const QString screen =
+            fullScreen ? QStringLiteral("full screen") : QStringLiteral("no full screen");
+        EXPECT_TRUE(waitUntil([&] { return page->title() == screen; }, 10000))
+            << page->title().toStdString();
+        if (fullScreen) {
+            // The window went full screen, the page filling it.
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return view->window()->isFullScreen() &&
+                           view->geometry() == view->window()->rect();
+                },
+                5000))
+                << view->window()->isFullScreen();
+        }
+        // Leaving the page: it goes, without a box.
+        view->load(site.url("/left.html"));
+        EXPECT_TRUE(loaded(page, QStringLiteral("left"))) << page->title().toStdString();
+        EXPECT_EQ(boxes.seen, QStringList());
+    };
+    {
+        TestServices ts;
+        ts.services.settings.siteBase = site.baseUrl();
+        AdWindow w(ts.services);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.时钟1->stop();
+        w.show();
+        askIn(w.超文本浏览框1, "advert", false);
+    }
+    {
+        PlayingWindow p(site.baseUrl());
+        // The statistics view is hidden in the design; shown here so it can be clicked.
+        p.ui().画板1->setGeometry(0, 0, 400, 140);
+        p.ui().画板1->show();
+        askIn(p.ui().超文本浏览框1, "statistics", false);
+        p.window->openVideoSite();
+        VideoSiteWindow* viewer = p.window->videoSiteWindow();
+        askIn(viewer->超文本浏览框1, "video site", true);
+        // Leaving the page left full screen too.
+        EXPECT_TRUE(waitUntil([&] { return !viewer->isFullScreen(); }, 10000));
+        delete viewer;
+    }
+    {
+        QWidget host;
+        host.resize(400, 300);
+        WebBrowser browser;
+        QWebEngineView* view = browser.showIn(&host);
+        host.show();
+        browser.navigate(site.url("/catalogue.html"));
+        askIn(view, "catalogue browser", false);
     }
 }
 

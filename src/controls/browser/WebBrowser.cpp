@@ -9,7 +9,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include "controls/browser/PageGuards.h"
+#include "controls/browser/QuietPage.h"
 #include "platform/BackgroundWork.h"
 
 namespace quorvi {
@@ -99,8 +99,8 @@ WebBrowser::WebBrowser(QObject* parent) : QObject(parent) {}
 QWebEnginePage* WebBrowser::page() const {
     if (page_) return page_;
     auto* self = const_cast<WebBrowser*>(this);
-    page_ = new QWebEnginePage(self);
-    keepUnknownSchemesInside(page_);
+    // A page that raises no box: the browser is never shown in the program.
+    page_ = new QuietPage(self);
     page_->setAudioMuted(audioMuted_);
     connect(page_, &QWebEnginePage::loadStarted, self, &WebBrowser::loadStarted);
     connect(page_, &QWebEnginePage::loadFinished, self, &WebBrowser::loadFinished);

@@ -6,12 +6,17 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
 #include <clocale>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "controls/mpv/AsxPlaylist.h"
 #include "controls/mpv/MpvLoadCommand.h"
 #include "controls/mpv/MpvTeardown.h"
 #include "controls/mpv/StreamNumbers.h"
@@ -309,6 +314,7 @@ void MpvCore::handle(const Event& e) {
                 // place: its first entry is now the medium of this load.
                 entry_ = e.insertedEntry;
                 expanded_ = true;
+                entryIsLoad_ = false;
                 break;
             }
             loaded_ = false;
@@ -330,6 +336,10 @@ void MpvCore::handle(const Event& e) {
                     reason = EndReason::Error;
                     break;
             }
+            // Not a medium: the link may have answered with an ASX playlist.
+            if (reason == EndReason::Error && e.endError == MPV_ERROR_UNKNOWN_FORMAT &&
+                readAsxPlaylist())
+                break;
             if (reason == EndReason::Eof)
                 breakRecord(RecordBreak::End);
             else if (reason == EndReason::Error)
@@ -485,19 +495,85 @@ void MpvCore::load(const QString& address) {
 void MpvCore::load(const QString& address, const QVariantMap& fileOptions) {
     if (!handle_) return;
     breakRecord(RecordBreak::Reload);
+    loadAddress_ = address;
+    loadOptions_ = fileOptions;
+    asxTried_ = false;
+    startLoad(address, fileOptions);
+}
+
+void MpvCore::startLoad(const QString& address, const QVariantMap& fileOptions) {
+    dropAsxRead();
     ++loads_;
     // Known when libmpv answers the command (before the entry starts); with
     // options of its own or without, a load's entry is followed the same way.
     entry_ = 0;
     expanded_ = false;
     currentFile_ = false;
+    entryIsLoad_ = true;
     const MpvLoadCommand loadfile(address, fileOptions);
     // Asynchronous like every command; libmpv copies the node.
     mpv_command_node_async(handle_, kLoadReply | uint64_t(loads_),
                            const_cast<mpv_node*>(loadfile.node()));
 }
 
+bool MpvCore::readAsxPlaylist() {
+    if (asxTried_ || !entryIsLoad_) return false;
+    const QUrl address(loadAddress_);
+    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
+        return false;
+    asxTried_ = true;
+    if (!network_) network_ = new QNetworkAccessManager(this);
+    QNetworkRequest request(address);
+    request.setTransferTimeout(options_.networkTimeoutSeconds * 1000);
+    request.setMaximumRedirectsAllowed(5);
+    const QString agent = loadOptions_.value(QStringLiteral("user-agent")).toString();
+    const QString referrer = loadOptions_.value(QStringLiteral("referrer")).toString();
+    auto plain = [](const QString& text) {
+        return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+    };
+    if (!agent.isEmpty() && plain(agent))
+        request.setHeader(QNetworkRequest::UserAgentHeader, agent);
+    if (!referrer.isEmpty() && plain(referrer)) request.setRawHeader("Referer", referrer.toUtf8());
+    QNetworkReply* reply = network_->get(request);
+    asxRead_ = reply;
+    auto head = std::make_shared<QByteArray>();
+    const int64_t load = loads_;
+    // Read no further than needed: not a playlist, its first reference, or the bound.
+    connect(reply, &QNetworkReply::readyRead, this, [reply, head] {
+        head->append(reply->read(AsxPlaylist::kReadLimit - head->size()));
+        const bool decided = head->size() >= AsxPlaylist::kReadLimit ||
+                             (head->trimmed().size() >= 8 && !AsxPlaylist::matches(*head)) ||
+                             !AsxPlaylist::firstEntry(*head, reply->url()).isEmpty();
+        if (decided) reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, head, load] {
+        reply->deleteLater();
+        // A newer load or a stop came meanwhile.
+        if (load != loads_ || asxRead_ != reply) return;
+        asxRead_ = nullptr;
+        asxPlaylistRead(*head, reply->url());
+    });
+    return true;
+}
+
+void MpvCore::asxPlaylistRead(const QByteArray& head, const QUrl& address) {
+    const QString entry = AsxPlaylist::firstEntry(head, address);
+    if (entry.isEmpty()) {
+        breakRecord(RecordBreak::Lost);
+        emit fileEnded(EndReason::Error, MPV_ERROR_UNKNOWN_FORMAT);
+        return;
+    }
+    // The playlist's first entry is the medium of this load.
+    startLoad(entry, loadOptions_);
+}
+
+void MpvCore::dropAsxRead() {
+    // Not read on: the newer load or the stop wins.
+    if (QNetworkReply* reply = std::exchange(asxRead_, nullptr)) reply->abort();
+}
+
 void MpvCore::stop() {
+    dropAsxRead();
     breakRecord(RecordBreak::Stop);
     command({QStringLiteral("stop")});
 }

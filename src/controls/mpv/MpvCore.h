@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +13,8 @@
 #include "controls/mpv/MpvOptions.h"
 
 struct mpv_handle;
+class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace quorvi {
 
@@ -53,7 +56,9 @@ class MpvCore : public QObject {
     void keepUntilDestroyed(std::shared_ptr<void> resource);
 
     // Opens an address (replacing the current one). The caller has already
-    // decided that the address may be played (see MediaLinks.h).
+    // decided that the address may be played (see MediaLinks.h). A link that
+    // answers with a playlist plays the playlist's first entry, an ASX one
+    // (which libmpv does not read) too: its start is read (AsxPlaylist.h).
     void load(const QString& address);
     // Loads with options that hold for this file only ("referrer",
     // "user-agent", "http-header-fields"; see MpvLoadCommand.h): libmpv's
@@ -140,6 +145,12 @@ class MpvCore : public QObject {
     void setOption(const char* name, const QString& value);
     void setPropertyString(const char* name, const QString& value);
     void resetValues();
+    void startLoad(const QString& address, const QVariantMap& fileOptions);
+    // Reads the start of the latest load's link, which libmpv could not
+    // play, for an ASX playlist; false when there is nothing to read.
+    bool readAsxPlaylist();
+    void asxPlaylistRead(const QByteArray& head, const QUrl& address);
+    void dropAsxRead();
     // Closes the recording's file before `why` happens.
     void breakRecord(RecordBreak why);
     // Ends the writing of the current file (the cached part is written now).
@@ -156,6 +167,15 @@ class MpvCore : public QObject {
     int64_t entry_ = 0;
     bool expanded_ = false;
     bool currentFile_ = false;
+    // The latest load's link and options; whether entry_ is that link (and
+    // not an entry of the playlist it answered with); whether its start was
+    // read for an ASX playlist already.
+    QString loadAddress_;
+    QVariantMap loadOptions_;
+    bool entryIsLoad_ = false;
+    bool asxTried_ = false;
+    QNetworkAccessManager* network_ = nullptr;
+    QPointer<QNetworkReply> asxRead_;
 
     bool loaded_ = false;
     double timePos_ = 0;
