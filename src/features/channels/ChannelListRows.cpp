@@ -129,11 +129,11 @@ void ChannelListRows::show(int list, const QString& group, const ListLoad* load)
         const QString status = load->fromSavedCopy
                                    ? load->problem + QStringLiteral("，正在显示保存的副本")
                                    : QString();
-        fill(load->playlist, group, status);
+        fill(load->playlist, lists_.lists()[list].address, group, status);
         return;
     }
     if (auto playlist = lists_.playlist(list)) {
-        fill(playlist, group, {});
+        fill(playlist, lists_.lists()[list].address, group, {});
         return;
     }
     setStatus(QStringLiteral("正在载入频道列表…"));
@@ -143,8 +143,8 @@ void ChannelListRows::show(int list, const QString& group, const ListLoad* load)
     });
 }
 
-void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
-                           QString status) {
+void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, const QString& address,
+                           const QString& group, QString status) {
     const quint64 ticket = ++fills_;
     struct Made {
         std::shared_ptr<std::vector<CatalogueEntry>> entries;
@@ -154,7 +154,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
     };
     runInBackground(
         converter_, this,
-        [playlist, group] {
+        [playlist, address, group] {
             Made made{std::make_shared<std::vector<CatalogueEntry>>(),
                       std::make_shared<std::vector<QVariantMap>>(),
                       std::make_shared<std::vector<Channel>>(), 0};
@@ -164,7 +164,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
             made.channels->reserve(all ? playlist->channels.size() : 0);
             for (const Channel& c : playlist->channels) {
                 if (!all && c.group != group) continue;
-                made.entries->push_back({c.name, c.link});
+                made.entries->push_back({c.name, c.link, address});
                 made.options->push_back(loadOptionsFor(c));
                 made.channels->push_back(c);
                 if (isNetworkMediaLink(c.link)) ++made.playable;

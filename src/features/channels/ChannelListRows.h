@@ -81,8 +81,9 @@ class ChannelListRows : public QObject {
     // Builds our rows of the category list again from the kept lists.
     void updateRows();
     void show(int list, const QString& group, const ListLoad* load);
-    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
-              QString status);
+    // The channels of `group` of the list read from `address`.
+    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& address,
+              const QString& group, QString status);
     void setStatus(const QString& text);
     void contextMenu(const QPoint& pos);
 
