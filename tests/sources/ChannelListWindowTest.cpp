@@ -1,7 +1,9 @@
 // The user's channel lists in the real MainWindow against the demo site:
 // added through the menu, their groups as rows of the stream section, a
-// channel played (the Referer-locked one too), the saved copy when the
-// address fails, removal after a question, and what bad input says.
+// channel played (the Referer-locked one too), channels that need their
+// headers played again from ★ 我的收藏 and ★ 最近观看 after a restart, the
+// saved copy when the address fails, removal after a question, and what bad
+// input says.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
+#include <string>
 
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
@@ -20,6 +24,9 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
 #include "features/channels/ChannelListRows.h"
+#include "features/library/LibraryFeatures.h"
+#include "library/Favourites.h"
+#include "library/LibraryRows.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "sources/ChannelLists.h"
@@ -118,6 +125,45 @@ TEST_F(ChannelListWindowTest, AddedThroughTheMenuItsGroupsBecomeRowsAndTheLocked
     window->playback().activation().activate(ProgrammeActivation::StreamTv, "again",
                                              programmes().text(1, 2));
     EXPECT_TRUE(waitUntil([&] { return logged("GET /iptv/locked/sport.ts 403"); }, 10000));
+}
+
+// Each channel of the forms list is served only with the headers its form
+// gives: kept as a favourite and in the history, it plays the same way after
+// a restart.
+TEST_F(ChannelListWindowTest, ChannelsThatNeedTheirHeadersPlayFromTheStarRowsAfterARestart) {
+    window->channelListRows().addAndShow(QUrl(site_->url("/iptv/forms.m3u")));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    ASSERT_EQ(programmes().rowCount(), 5);
+    QStringList served;  // the access log's line of each channel's good answer
+    for (int row = 0; row < 5; ++row)
+        served << "GET " + QUrl(programmes().text(row, 2)).path() + " 200";
+    // Plays each row of the stream list and waits for its channel's answer.
+    auto playEach = [&](const char* from) {
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE(from + (" row " + std::to_string(row)));
+            const qsizetype before = site_->accessLog().count(served[row]);
+            programmes().setCurrentRow(row);
+            window->playback().activation().activate(ProgrammeActivation::StreamTv);
+            EXPECT_TRUE(
+                waitUntil([&] { return site_->accessLog().count(served[row]) > before; }, 10000))
+                << site_->accessLog().join('\n').toStdString();
+        }
+    };
+    playEach("the list");
+    Favourites& favourites = window->library().favourites();
+    for (int row = 0; row < 5; ++row) favourites.toggle(1, favourites.entryAt(1, row));
+
+    close();
+    open();
+    for (const QString& caption : {kFavouritesRowText, kRecentRowText}) {
+        const QList<QListWidgetItem*> found = categories()->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        emit categories()->itemDoubleClicked(found.first());
+        ASSERT_EQ(programmes().rowCount(), 5) << caption.toStdString();
+        // The history is newest first: its rows in the list's order again.
+        if (caption == kRecentRowText) std::reverse(served.begin(), served.end());
+        playEach(caption.toUtf8().constData());
+    }
 }
 
 TEST_F(ChannelListWindowTest, AFailingAddressKeepsTheSavedCopyAcrossRestarts) {
