@@ -33,6 +33,7 @@
 #include "playback/Transport.h"
 #include "recording/RecordingScheduler.h"
 #include "sources/ChannelLists.h"
+#include "sources/ChannelLoadOptions.h"
 #include "tools/GifRecorderTool.h"
 #include "tools/ShutdownController.h"
 #include "videosite/VideoSiteWindow.h"
@@ -150,7 +151,7 @@ void MainWindow::makeChannelListsAndGuide() {
         [this](const Channel& c, const Programme& p) {
             recording_->scheduleProgramme(c.name + QLatin1Char(' ') + p.title, c.link,
                                           QDateTime::fromSecsSinceEpoch(p.start),
-                                          QDateTime::fromSecsSinceEpoch(p.stop));
+                                          QDateTime::fromSecsSinceEpoch(p.stop), loadOptionsFor(c));
         }});
     connect(&guide_->refresher(), &GuideRefresher::problem, ui_.状态标签, &QLineEdit::setText);
     shell_->commands().on(MenuCommand::AddChannelList, [this] {

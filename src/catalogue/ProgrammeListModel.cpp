@@ -120,6 +120,12 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
             return {};
         return loadOptions_[static_cast<size_t>(row)];
     }
+    if (role == kChannelListRole) {
+        const size_t row = static_cast<size_t>(index.row());
+        if (index.column() != LinkColumn || row >= shown_ || entries_[row].channelList.isEmpty())
+            return {};
+        return entries_[row].channelList;
+    }
     if (role == kStatusNameRole) {
         if (index.column() != NameColumn) return {};
         const size_t row = static_cast<size_t>(index.row());

@@ -13,6 +13,9 @@ namespace quorvi {
 struct CatalogueEntry {
     QString name;  // the anchor's text, untouched
     QString link;  // the anchor's target, untouched
+    // The address of the user's channel list the programme is from (given by
+    // the link column under kChannelListRole); empty for the pages' anchors.
+    QString channelList{};
 };
 
 // The rows of one programme list: column 0 the 1-based ordinal, column 1 the

@@ -43,6 +43,10 @@ inline constexpr int kLoadOptionsRole = Qt::UserRole + 1;
 // name the media player's status texts show (a channel's name with its
 // current programme); the name itself when the list sets none.
 inline constexpr int kStatusNameRole = Qt::UserRole + 2;
+// The item-data role under which a programme list's link column gives the
+// address of the user's channel list the programme is from (none for the
+// publisher's pages).
+inline constexpr int kChannelListRole = Qt::UserRole + 3;
 
 // An absolute path of an existing regular file, as the open-file dialog gives
 // it (not a URL).

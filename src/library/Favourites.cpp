@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <functional>
 
+#include "controls/MediaLinks.h"
 #include "library/M3uFile.h"
 #include "library/StripNotice.h"
 #include "platform/Dialogs.h"
@@ -48,7 +49,9 @@ LibraryEntry Favourites::entryAt(int section, int row) const {
     const QTreeView* view = lists_[size_t(section)];
     const QAbstractItemModel* model = view->model();
     if (!model || row < 0 || row >= model->rowCount()) return {};
-    return {model->index(row, 1).data().toString(), model->index(row, 2).data().toString()};
+    const QModelIndex link = model->index(row, 2);
+    return {model->index(row, 1).data().toString(), link.data().toString(),
+            link.data(kLoadOptionsRole).toMap(), link.data(kChannelListRole).toString()};
 }
 
 QMenu* Favourites::menuFor(int section, int row) {

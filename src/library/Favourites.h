@@ -34,7 +34,8 @@ class Favourites : public QObject {
     void exportFile(int section);
     void importFile(int section);
 
-    // The name and link of a programme list's row (empty when there is none).
+    // The name, link, player options and channel list of a programme list's
+    // row (empty when there is none).
     LibraryEntry entryAt(int section, int row) const;
     // The context menu of a programme list's row (-1: below the rows).
     QMenu* menuFor(int section, int row);

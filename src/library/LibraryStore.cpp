@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <iterator>
 
+#include "controls/mpv/LoadOptionsText.h"
+
 namespace quorvi {
 
 namespace {
@@ -13,20 +15,40 @@ namespace {
 // Positions kept at most: the least recently saved go first.
 constexpr int kPositionsKept = 500;
 
+// `options`: the load's player options as JSON text (LoadOptionsText.h),
+// `list`: the channel list's address; both empty for other programmes.
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS favourites ("
     " section INTEGER NOT NULL, link TEXT NOT NULL, name TEXT NOT NULL,"
-    " added INTEGER NOT NULL, PRIMARY KEY (section, link))",
+    " added INTEGER NOT NULL, options TEXT NOT NULL DEFAULT '',"
+    " list TEXT NOT NULL DEFAULT '', PRIMARY KEY (section, link))",
     "CREATE TABLE IF NOT EXISTS history ("
     " section INTEGER NOT NULL, link TEXT NOT NULL, name TEXT NOT NULL,"
-    " played INTEGER NOT NULL, PRIMARY KEY (section, link))",
+    " played INTEGER NOT NULL, options TEXT NOT NULL DEFAULT '',"
+    " list TEXT NOT NULL DEFAULT '', PRIMARY KEY (section, link))",
     "CREATE TABLE IF NOT EXISTS positions ("
     " link TEXT PRIMARY KEY NOT NULL, seconds INTEGER NOT NULL, saved INTEGER NOT NULL)",
 };
 
+// A file of version 1 kept name and link only.
+const std::vector<SqliteFile::Upgrade> kUpgrades = {
+    {2, "ALTER TABLE favourites ADD COLUMN options TEXT NOT NULL DEFAULT ''"},
+    {2, "ALTER TABLE favourites ADD COLUMN list TEXT NOT NULL DEFAULT ''"},
+    {2, "ALTER TABLE history ADD COLUMN options TEXT NOT NULL DEFAULT ''"},
+    {2, "ALTER TABLE history ADD COLUMN list TEXT NOT NULL DEFAULT ''"},
+};
+
+// An empty text, never SQL's NULL (a null QString binds as NULL).
+QString notNull(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// Rows of "SELECT name, link, options, list".
 std::vector<LibraryEntry> entries(QSqlQuery& q) {
     std::vector<LibraryEntry> out;
-    while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(),
+                       loadOptionsFromText(q.value(2).toString()), q.value(3).toString()});
     return out;
 }
 
@@ -61,7 +83,7 @@ LibraryStore::LibraryStore(const QString& path)
     // damaged file is found before anything is written to it.
     const SqliteFile::Schema schema{
         kSchemaVersion, {std::begin(kSchema), std::end(kSchema)}, 2000, true};
-    SqliteFile::Opened result = file_.open(path_, schema);
+    SqliteFile::Opened result = file_.open(path_, schema, kUpgrades);
     if (result == SqliteFile::Opened::Damaged || result == SqliteFile::Opened::Newer) {
         const bool damaged = result == SqliteFile::Opened::Damaged;
         file_.close();
@@ -72,7 +94,7 @@ LibraryStore::LibraryStore(const QString& path)
                 (damaged ? QStringLiteral("收藏和观看记录文件已损坏，已移到：\r\n")
                          : QStringLiteral("收藏和观看记录文件来自更新版本的QUORVI，已移到：\r\n")) +
                 QDir::toNativeSeparators(setAside_) + QStringLiteral("\r\n新的记录从现在开始。");
-            result = file_.open(path_, schema);
+            result = file_.open(path_, schema, kUpgrades);
         } else {
             result = SqliteFile::Opened::Failed;
         }
@@ -88,7 +110,9 @@ LibraryStore::~LibraryStore() = default;
 
 std::vector<LibraryEntry> LibraryStore::favourites(int section) const {
     QSqlQuery q(file_.database());
-    runSql(q, QStringLiteral("SELECT name, link FROM favourites WHERE section = ? ORDER BY added"),
+    runSql(q,
+           QStringLiteral("SELECT name, link, options, list FROM favourites WHERE section = ? "
+                          "ORDER BY added"),
            {section});
     return entries(q);
 }
@@ -109,14 +133,18 @@ bool LibraryStore::addFavourites(int section, const std::vector<LibraryEntry>& e
     Transaction t(db);
     QSqlQuery q(db);
     if (!q.prepare(
-            QStringLiteral("INSERT INTO favourites (section, link, name, added) VALUES "
-                           "(?, ?, ?, (SELECT COALESCE(MAX(added), 0) + 1 FROM favourites)) "
-                           "ON CONFLICT (section, link) DO UPDATE SET name = excluded.name")))
+            QStringLiteral("INSERT INTO favourites (section, link, name, options, list, added) "
+                           "VALUES (?, ?, ?, ?, ?, "
+                           "(SELECT COALESCE(MAX(added), 0) + 1 FROM favourites)) "
+                           "ON CONFLICT (section, link) DO UPDATE SET name = excluded.name, "
+                           "options = excluded.options, list = excluded.list")))
         return false;
     for (const LibraryEntry& entry : entries) {
         q.addBindValue(section);
         q.addBindValue(entry.link);
         q.addBindValue(entry.name);
+        q.addBindValue(notNull(loadOptionsToText(entry.loadOptions)));
+        q.addBindValue(notNull(entry.channelList));
         if (!q.exec()) return false;
     }
     return t.commit();
@@ -131,7 +159,7 @@ bool LibraryStore::removeFavourite(int section, const QString& link) {
 std::vector<LibraryEntry> LibraryStore::history(int section) const {
     QSqlQuery q(file_.database());
     runSql(q,
-           QStringLiteral("SELECT name, link FROM history WHERE section = ? "
+           QStringLiteral("SELECT name, link, options, list FROM history WHERE section = ? "
                           "ORDER BY played DESC LIMIT %1")
                .arg(kHistoryLength),
            {section});
@@ -143,11 +171,14 @@ bool LibraryStore::recordPlayed(int section, const LibraryEntry& entry) {
     Transaction t(db);
     QSqlQuery q(db);
     if (!runSql(q,
-                QStringLiteral("INSERT INTO history (section, link, name, played) VALUES "
-                               "(?, ?, ?, (SELECT COALESCE(MAX(played), 0) + 1 FROM history)) "
+                QStringLiteral("INSERT INTO history (section, link, name, options, list, played) "
+                               "VALUES (?, ?, ?, ?, ?, "
+                               "(SELECT COALESCE(MAX(played), 0) + 1 FROM history)) "
                                "ON CONFLICT (section, link) DO UPDATE SET "
-                               "name = excluded.name, played = excluded.played"),
-                {section, entry.link, entry.name}))
+                               "name = excluded.name, options = excluded.options, "
+                               "list = excluded.list, played = excluded.played"),
+                {section, entry.link, entry.name, notNull(loadOptionsToText(entry.loadOptions)),
+                 notNull(entry.channelList)}))
         return false;
     if (!runSql(q,
                 QStringLiteral("DELETE FROM history WHERE section = ? AND link NOT IN "

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -7,10 +8,16 @@
 
 namespace quorvi {
 
-// One programme the user keeps or has watched: its name and its play link.
+// One programme the user keeps or has watched: its name and its play link,
+// and for a channel of the user's lists the player options of its load (its
+// headers: "referrer", "user-agent", "http-header-fields") and the address
+// of the list it is from. A link is kept once per section: the same link
+// again renews the rest.
 struct LibraryEntry {
     QString name;
     QString link;
+    QVariantMap loadOptions{};
+    QString channelList{};
     bool operator==(const LibraryEntry&) const = default;
 };
 
@@ -26,7 +33,8 @@ struct LibraryEntry {
 // lives in memory for this run, and the notice says so.
 class LibraryStore {
   public:
-    static constexpr int kSchemaVersion = 1;
+    // 2: favourites and history keep a channel's options and list.
+    static constexpr int kSchemaVersion = 2;
     static constexpr int kHistoryLength = 50;
 
     // Opens (or creates) the library at `path`; empty: defaultPath().

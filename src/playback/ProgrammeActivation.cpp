@@ -36,6 +36,13 @@ QVariantMap currentLoadOptions(const QTreeView* list) {
     return list->model()->index(current.row(), 2).data(kLoadOptionsRole).toMap();
 }
 
+QString currentChannelList(const QTreeView* list) {
+    if (!list || !list->model()) return {};
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid()) return {};
+    return list->model()->index(current.row(), 2).data(kChannelListRole).toString();
+}
+
 ProgrammeActivation::ProgrammeActivation(const PlaybackUnits& units, EngineStarts& starts,
                                          QObject* parent)
     : QObject(parent), units_(units), starts_(starts) {
@@ -74,16 +81,17 @@ void ProgrammeActivation::activate(Section section) {
     QTreeView* view = list(section);
     const QModelIndex current = view ? view->currentIndex() : QModelIndex();
     start(section, currentProgrammeText(view, 1), currentProgrammeText(view, 2),
-          current.isValid() ? current.row() : -1, currentLoadOptions(view));
+          current.isValid() ? current.row() : -1, currentLoadOptions(view),
+          currentChannelList(view));
 }
 
 void ProgrammeActivation::activate(Section section, const QString& name, const QString& link,
-                                   const QVariantMap& loadOptions) {
-    start(section, name, link, -1, loadOptions);
+                                   const QVariantMap& loadOptions, const QString& channelList) {
+    start(section, name, link, -1, loadOptions, channelList);
 }
 
 void ProgrammeActivation::start(Section section, const QString& name, const QString& link, int row,
-                                const QVariantMap& loadOptions) {
+                                const QVariantMap& loadOptions, const QString& channelList) {
     units_.选择框3->setChecked(section == StreamTv);
     units_.选择框2->setChecked(section == Films);
     units_.选择框1->setChecked(section == HdTv);
@@ -102,7 +110,7 @@ void ProgrammeActivation::start(Section section, const QString& name, const QStr
             starts_.StartP2pEngine();
             break;
     }
-    emit activated(section, name, link, row);
+    emit activated(section, name, link, row, loadOptions, channelList);
 }
 
 bool ProgrammeActivation::eventFilter(QObject* watched, QEvent* event) {

@@ -32,6 +32,9 @@ QString currentStatusName(const QTreeView* list);
 // The player options of the current row's load (kLoadOptionsRole); empty
 // when none.
 QVariantMap currentLoadOptions(const QTreeView* list);
+// The channel list the current row is from (kChannelListRole); empty when
+// none.
+QString currentChannelList(const QTreeView* list);
 
 // Double-clicking a programme in one of the three programme lists makes it
 // the current programme: the section's box of the engine indicator, the link
@@ -48,26 +51,29 @@ class ProgrammeActivation : public QObject {
     // What a double-click in the section's list does.
     void activate(Section section);
     // The same for a programme given by name and link (one played before and
-    // no longer in the list, an address given on the command line): the
-    // list's current row is left as it is.
+    // no longer in the list, an address given on the command line), with its
+    // load's player options and its channel list: the list's current row is
+    // left as it is.
     void activate(Section section, const QString& name, const QString& link,
-                  const QVariantMap& loadOptions = {});
+                  const QVariantMap& loadOptions = {}, const QString& channelList = {});
 
     static QString notice(Section section);
     // The list of a section.
     QTreeView* list(Section section) const;
 
   signals:
-    // A programme has been started: its section (a Section), name, link and
-    // row in the section's list (-1: not from the list).
-    void activated(int section, const QString& name, const QString& link, int row);
+    // A programme has been started: its section (a Section), name, link,
+    // row in the section's list (-1: not from the list), its load's player
+    // options and the channel list it is from (empty: none).
+    void activated(int section, const QString& name, const QString& link, int row,
+                   const QVariantMap& loadOptions, const QString& channelList);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void start(Section section, const QString& name, const QString& link, int row,
-               const QVariantMap& loadOptions);
+               const QVariantMap& loadOptions, const QString& channelList);
 
     PlaybackUnits units_;
     EngineStarts& starts_;

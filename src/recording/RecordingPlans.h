@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -8,13 +9,16 @@
 
 namespace quorvi {
 
-// A recording set for later: a channel (its name, link and section) from a
-// start time for a length.
+// A recording set for later: a channel (its name, link, section, the player
+// options of its load and the channel list it is from) from a start time for
+// a length.
 struct RecordingPlan {
     qint64 id = 0;
     QString name;
     QString link;
     int section = 1;
+    QVariantMap loadOptions;  // its headers: "referrer", "user-agent", "http-header-fields"
+    QString channelList;      // the list's address; empty when none
     QDateTime start;
     int seconds = 0;
     // Recordings run on past the programme's planned end, which is seldom kept.
@@ -30,7 +34,8 @@ struct RecordingPlan {
 // cannot be used leaves the plans in memory for this run (notice() says so).
 class RecordingPlans {
   public:
-    static constexpr int kSchemaVersion = 1;
+    // 2: a plan keeps its channel's options and list.
+    static constexpr int kSchemaVersion = 2;
 
     explicit RecordingPlans(const QString& path = {});
     ~RecordingPlans();

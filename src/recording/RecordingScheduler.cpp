@@ -113,7 +113,8 @@ void RecordingScheduler::begin(const RecordingPlan& plan) {
     // A stream that broke off is opened again while the plan lasts.
     r->retry.setSingleShot(true);
     r->retry.setInterval(options_.retrySeconds * 1000);
-    connect(&r->retry, &QTimer::timeout, core, [core, link = plan.link] { core->load(link); });
+    connect(&r->retry, &QTimer::timeout, core,
+            [core, link = plan.link, options = plan.loadOptions] { core->load(link, options); });
     QTimer* retry = &r->retry;
     connect(core, &MpvCore::fileEnded, retry, [retry](MpvCore::EndReason reason, int) {
         if (reason == MpvCore::EndReason::Error) retry->start();
@@ -128,7 +129,7 @@ void RecordingScheduler::begin(const RecordingPlan& plan) {
                                          0, std::numeric_limits<int>::max());
     r->end.start(int(ms));
     connect(&r->end, &QTimer::timeout, this, [this, id] { finish(id, {}); });
-    core->load(plan.link);
+    core->load(plan.link, plan.loadOptions);
     running_[id] = std::move(r);
     emit recordingStarted(id);
 }

@@ -30,6 +30,7 @@
 #include "playback/P2pMonitor.h"
 #include "playback/Playback.h"
 #include "playback/PlayerWindow.h"
+#include "playback/ProgrammeActivation.h"
 
 using namespace quorvi;
 using namespace quorvi::test;
@@ -204,6 +205,33 @@ TEST_F(LibraryWindowTest, FavouritesGoOutAndComeInAsM3u) {
     EXPECT_TRUE(runItem(library().favourites().menuFor(0, -1), "导入收藏"));
     ASSERT_EQ(ts.dialogs->messages().size(), 1);
     EXPECT_TRUE(ts.dialogs->messages()[0].text.startsWith("收藏没有导入："));
+}
+
+// A channel of a list plays with its headers: Ctrl+D and the history keep
+// them with its list, and Backspace gives them back when its row is gone.
+TEST_F(LibraryWindowTest, AChannelsHeadersGoWithItIntoCtrlDTheHistoryAndBackspace) {
+    const QVariantMap options{{"referrer", "http://127.0.0.1/iptv/"}};
+    const LibraryEntry locked{"加密体育", "http://127.0.0.1/s/1.ts", options,
+                              "http://127.0.0.1/iptv/forms.m3u"};
+    window->catalogue()
+        .programmeList(Section::StreamTv)
+        .fill({{locked.name, locked.link, locked.channelList}, {"新闻", "http://127.0.0.1/s/2.ts"}},
+              {options, {}});
+    play(Section::StreamTv, 0);
+    EXPECT_EQ(calls("wmp put loadOptions").size(), 1);
+    showWithFocusOnVideo();
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(library().store().favourites(1), std::vector<LibraryEntry>{locked});
+    EXPECT_EQ(library().store().history(1), std::vector<LibraryEntry>{locked});
+
+    play(Section::StreamTv, 1);
+    fill(Section::StreamTv, {{"别的", "http://127.0.0.1/s/3.ts"}});
+    showWithFocusOnVideo();
+    clearCalls();
+    QTest::keyClick(window->focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(window->windowTitle(), kPlayingCaption + locked.name);
+    EXPECT_EQ(calls("wmp put loadOptions").size(), 1);
+    EXPECT_EQ(library().store().history(1).front(), locked);
 }
 
 TEST_F(LibraryWindowTest, ShortcutEntryComesAfterTheDesignedEntries) {

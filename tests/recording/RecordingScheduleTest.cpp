@@ -17,6 +17,9 @@
 #include "controls/mediaplayer/MediaPlayerControl.h"
 #include "recording/RecordingPlans.h"
 #include "recording/RecordingScheduler.h"
+#include "sources/ChannelLoadOptions.h"
+#include "sources/M3uParser.h"
+#include "sources/PlaylistFetch.h"
 #include "support/DemoSite.h"
 #include "support/DemoSiteSuite.h"
 #include "support/QuietPlayer.h"
@@ -71,6 +74,55 @@ TEST(RecordingPlansFile, PlansSurviveARestartInStartOrder) {
     EXPECT_TRUE(again.remove(later));
     EXPECT_FALSE(again.remove(later));
     EXPECT_EQ(again.all().size(), 1u);
+}
+
+// A file as the version before kept it (no options, no list) is migrated in
+// place: its plans stay, and a plan of a channel with headers keeps them.
+TEST(RecordingPlansFile, AnOlderFileIsMigratedAndPlansKeepTheirChannelsHeaders) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("recordings.db"));
+    const QDateTime at = QDateTime::currentDateTime().addDays(1);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& s :
+             {QStringLiteral("PRAGMA journal_mode=WAL"),
+              QStringLiteral("CREATE TABLE IF NOT EXISTS plans ("
+                             " id INTEGER PRIMARY KEY, name TEXT NOT NULL, link TEXT NOT NULL,"
+                             " section INTEGER NOT NULL, start INTEGER NOT NULL,"
+                             " seconds INTEGER NOT NULL)"),
+              QStringLiteral("INSERT INTO plans (name, link, section, start, seconds)"
+                             " VALUES ('早间新闻', 'http://127.0.0.1/a', 1, %1, 600)")
+                  .arg(at.toSecsSinceEpoch()),
+              QStringLiteral("PRAGMA user_version=1")})
+            ASSERT_TRUE(q.exec(s)) << s.toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    RecordingPlan locked = plan(QStringLiteral("加密体育"), QStringLiteral("http://127.0.0.1/s.ts"),
+                                at.addSecs(3600), 1800);
+    locked.loadOptions = {
+        {QStringLiteral("referrer"), QStringLiteral("http://127.0.0.1/iptv/")},
+        {QStringLiteral("http-header-fields"), QStringList{QStringLiteral("Cookie: a=1")}}};
+    locked.channelList = QStringLiteral("http://127.0.0.1/iptv/forms.m3u");
+    {
+        RecordingPlans plans(file);
+        EXPECT_TRUE(plans.notice().isEmpty()) << plans.notice().toStdString();
+        ASSERT_TRUE(plans.add(locked));
+    }
+    RecordingPlans again(file);
+    const std::vector<RecordingPlan> kept = again.all();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].name, QStringLiteral("早间新闻"));
+    EXPECT_EQ(kept[0].link, QStringLiteral("http://127.0.0.1/a"));
+    EXPECT_EQ(kept[0].seconds, 600);
+    EXPECT_TRUE(kept[0].loadOptions.isEmpty());
+    EXPECT_TRUE(kept[0].channelList.isEmpty());
+    EXPECT_EQ(kept[1].name, locked.name);
+    EXPECT_EQ(kept[1].loadOptions, locked.loadOptions);
+    EXPECT_EQ(kept[1].channelList, locked.channelList);
 }
 
 TEST(RecordingPlansFile, AFileThatIsNotADatabaseLeavesThePlansInMemory) {
@@ -202,6 +254,32 @@ TEST_F(RecordingSchedule, PassedPlansGoPlansUnderWayAreJoinedBadLinksAreRefused)
     EXPECT_TRUE(scheduler.cancel(underWay));
     EXPECT_TRUE(scheduler.running().empty());
     EXPECT_EQ(scheduler.plans().size(), 1u);
+}
+
+// A plan of a channel the site serves only with its headers (the first of
+// its forms list) loads the channel with them.
+TEST_F(RecordingSchedule, APlanLoadsItsChannelWithItsHeaders) {
+    const QUrl address(site_->url(QStringLiteral("/iptv/forms.m3u")));
+    const FetchedPlaylist fetched = fetchPlaylist(address);
+    ASSERT_TRUE(fetched.ok()) << fetched.problem.toStdString();
+    const Playlist list = parseM3u(fetched.body, address);
+    ASSERT_FALSE(list.channels.empty());
+    const Channel& channel = list.channels.front();
+    RecordingPlans plans(QDir(data.path()).filePath(QStringLiteral("recordings.db")));
+    RecordingPlan p =
+        plan(channel.name, channel.link, QDateTime::currentDateTime().addSecs(-5), 60);
+    p.loadOptions = loadOptionsFor(channel);
+    const qint64 id = *plans.add(p);
+    RecordingScheduler scheduler(plans, options);
+    scheduler.reschedule();
+    ASSERT_EQ(scheduler.running(), std::vector<qint64>{id});
+    const QString served = QStringLiteral("GET %1 200").arg(QUrl(channel.link).path());
+    EXPECT_TRUE(waitUntil([&] { return site_->accessLog().contains(served); }, 15000))
+        << site_->accessLog().join(QLatin1Char('\n')).toStdString();
+    // From its first request on, not only when it is opened again.
+    EXPECT_FALSE(
+        site_->accessLog().contains(QStringLiteral("GET %1 403").arg(QUrl(channel.link).path())));
+    EXPECT_TRUE(scheduler.cancel(id));
 }
 
 }  // namespace

@@ -144,11 +144,11 @@ void ChannelListRows::show(int list, const QString& group, const ListLoad* load)
         const QString status = load->fromSavedCopy
                                    ? load->problem + QStringLiteral("，正在显示保存的副本")
                                    : QString();
-        fill(load->playlist, group, status, listAddress(lists_.lists()[list].address));
+        fill(load->playlist, lists_.lists()[list].address, group, status);
         return;
     }
     if (auto playlist = lists_.playlist(list)) {
-        fill(playlist, group, {}, listAddress(lists_.lists()[list].address));
+        fill(playlist, lists_.lists()[list].address, group, {});
         return;
     }
     setStatus(QStringLiteral("正在载入频道列表…"));
@@ -158,8 +158,8 @@ void ChannelListRows::show(int list, const QString& group, const ListLoad* load)
     });
 }
 
-void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, const QString& group,
-                           QString status, const QUrl& base) {
+void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, const QString& address,
+                           const QString& group, QString status) {
     const quint64 ticket = ++fills_;
     struct Made {
         std::shared_ptr<std::vector<CatalogueEntry>> entries;
@@ -171,7 +171,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
     };
     runInBackground(
         converter_, this,
-        [playlist, group] {
+        [playlist, address, group] {
             Made made{std::make_shared<std::vector<CatalogueEntry>>(),
                       std::make_shared<std::vector<QVariantMap>>(),
                       std::make_shared<std::vector<Channel>>(),
@@ -200,14 +200,14 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
                     for (const qsizetype i : indices) sources.push_back(entries[size_t(i)]);
                     made.tips[row] = QStringLiteral("(%1 条线路)").arg(indices.size());
                 }
-                made.entries->push_back({c.name, c.link});
+                made.entries->push_back({c.name, c.link, address});
                 made.options->push_back(loadOptionsFor(c));
                 if (isOwnListLink(c.link)) ++made.playable;
                 made.channels->push_back(std::move(c));
             }
             return made;
         },
-        [this, ticket, status, base](const Made& made) {
+        [this, ticket, status, base = listAddress(address)](const Made& made) {
             if (ticket != fills_) return;
             const int rows = static_cast<int>(made.entries->size());
             catalogue_.fillProgrammes(Section::StreamTv, std::move(*made.entries),

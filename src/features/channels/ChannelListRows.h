@@ -98,8 +98,9 @@ class ChannelListRows : public QObject {
     // Builds our rows of the category list again from the kept lists.
     void updateRows();
     void show(int list, const QString& group, const ListLoad* load);
-    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& group, QString status,
-              const QUrl& base);
+    // The channels of `group` of the list read from `address`.
+    void fill(const std::shared_ptr<const Playlist>& playlist, const QString& address,
+              const QString& group, QString status);
     void showLogos(ProgrammeList& list, const QUrl& base);
     void setStatus(const QString& text);
     void contextMenu(const QPoint& pos);

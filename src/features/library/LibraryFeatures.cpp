@@ -131,20 +131,26 @@ bool LibraryFeatures::fillFromLibrary(int section, LibraryRow row) {
     const std::vector<LibraryEntry> kept =
         row == LibraryRow::Favourites ? store_->favourites(section) : store_->history(section);
     std::vector<CatalogueEntry> entries;
+    std::vector<QVariantMap> options;
     entries.reserve(kept.size());
-    for (const LibraryEntry& e : kept) entries.push_back({e.name, e.link});
-    catalogue_.fillProgrammes(sectionOf(section), std::move(entries));
+    options.reserve(kept.size());
+    for (const LibraryEntry& e : kept) {
+        entries.push_back({e.name, e.link, e.channelList});
+        options.push_back(e.loadOptions);
+    }
+    catalogue_.fillProgrammes(sectionOf(section), std::move(entries), std::move(options));
     showing_[size_t(section)] = row;
     return true;
 }
 
-void LibraryFeatures::played(int section, const QString& name, const QString& link, int row) {
+void LibraryFeatures::played(int section, const QString& name, const QString& link, int row,
+                             const QVariantMap& loadOptions, const QString& channelList) {
     if (section < 0 || section > 2) return;
     if (section == sectionIndex(Section::Films)) resume_->started();
-    if (!link.isEmpty()) store_->recordPlayed(section, {name, link});
+    if (!link.isEmpty()) store_->recordPlayed(section, {name, link, loadOptions, channelList});
     if (playing_.section >= 0 && (playing_.section != section || playing_.link != link))
         before_ = playing_;
-    playing_ = {section, name, link, row};
+    playing_ = {section, name, link, row, loadOptions, channelList};
 }
 
 void LibraryFeatures::playRow(int section, int row) {
@@ -185,7 +191,8 @@ void LibraryFeatures::back() {
         }
     }
     playback_.activation().activate(static_cast<ProgrammeActivation::Section>(target.section),
-                                    target.name, target.link);
+                                    target.name, target.link, target.loadOptions,
+                                    target.channelList);
 }
 
 void LibraryFeatures::playPause() {
@@ -226,7 +233,8 @@ void LibraryFeatures::toggleFavouritePlaying() {
         notice_->show(QStringLiteral("没有正在播放的节目"));
         return;
     }
-    favourites_->toggle(playing_.section, {playing_.name, playing_.link});
+    favourites_->toggle(playing_.section,
+                        {playing_.name, playing_.link, playing_.loadOptions, playing_.channelList});
 }
 
 void LibraryFeatures::attachPlayerWindow(PlayerWindow* window) {

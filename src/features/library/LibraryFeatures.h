@@ -54,9 +54,12 @@ class LibraryFeatures : public QObject {
         QString name;
         QString link;
         int row = -1;
+        QVariantMap loadOptions;
+        QString channelList;
     };
     bool fillFromLibrary(int section, LibraryRow row);
-    void played(int section, const QString& name, const QString& link, int row);
+    void played(int section, const QString& name, const QString& link, int row,
+                const QVariantMap& loadOptions, const QString& channelList);
     void playRow(int section, int row);
     void step(int delta);
     void back();

@@ -63,8 +63,7 @@ RecordingFeatures::RecordingFeatures(FeatureHost& host, const LibraryUnits& unit
     host.addRowEntries([this, &favourites](int section, int row) -> QList<FeatureAction> {
         const LibraryEntry entry = favourites.entryAt(section, row);
         if (!hasChannels(section) || !isNetworkMediaLink(entry.link)) return {};
-        return {{QStringLiteral("预约录制"),
-                 [this, section, entry] { schedule(section, entry.name, entry.link); }}};
+        return {{QStringLiteral("预约录制"), [this, section, entry] { schedule(section, entry); }}};
     });
     label_ = new RecordingLabel(ui_.控制_分组框, *recorder_, this);
     connect(recorder_.get(), &StreamRecorder::stopped, this, [this](const QString& message) {
@@ -100,17 +99,22 @@ void RecordingFeatures::startUp() {
     scheduler_->reschedule();
 }
 
-void RecordingFeatures::schedule(int section, const QString& name, const QString& link) {
-    std::optional<RecordingPlan> plan =
-        RecordingPlanDialog::ask(dialogs_, ui_.window, name, link, section, clock_.now());
-    if (plan) keep(*plan);
+void RecordingFeatures::schedule(int section, const LibraryEntry& channel) {
+    std::optional<RecordingPlan> plan = RecordingPlanDialog::ask(
+        dialogs_, ui_.window, channel.name, channel.link, section, clock_.now());
+    if (!plan) return;
+    plan->loadOptions = channel.loadOptions;
+    plan->channelList = channel.channelList;
+    keep(*plan);
 }
 
 void RecordingFeatures::scheduleProgramme(const QString& name, const QString& link,
-                                          const QDateTime& start, const QDateTime& end) {
+                                          const QDateTime& start, const QDateTime& end,
+                                          const QVariantMap& loadOptions) {
     RecordingPlan plan;
     plan.name = name;
     plan.link = link;
+    plan.loadOptions = loadOptions;
     plan.start = start;
     plan.seconds = int(start.secsTo(end));
     keep(plan);

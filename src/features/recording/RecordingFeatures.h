@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "features/library/LibraryUnits.h"
+#include "library/LibraryStore.h"
 #include "recording/StreamRecorder.h"
 
 namespace quorvi {
@@ -45,11 +46,12 @@ class RecordingFeatures : public QObject {
     void toggle();
 
     // "预约录制" on a channel: asks for the start and the length, then keeps
-    // the plan.
-    void schedule(int section, const QString& name, const QString& link);
-    // "预约录制" on a programme of the schedule: from its start to its end.
+    // the plan with the channel's options and list.
+    void schedule(int section, const LibraryEntry& channel);
+    // "预约录制" on a programme of the schedule: from its start to its end,
+    // its channel loaded with `loadOptions`.
     void scheduleProgramme(const QString& name, const QString& link, const QDateTime& start,
-                           const QDateTime& end);
+                           const QDateTime& end, const QVariantMap& loadOptions = {});
     // "录制计划": the plans, each cancelled there.
     void showPlans();
 
