@@ -235,120 +235,121 @@ TEST_F(ChannelListWindowTest, UdpAndRelayLinksOfOwnListsPlayAndASilentOneSaysSo)
     sender.waitForFinished();
     EXPECT_TRUE(waitUntil([&] { return status() == " 频道 2 秒没有收到数据，已停止播放"; }, 30000))
         << status().toStdString();
-    // Each channel of the forms list is served only with the headers its form
-    // gives: kept as a favourite and in the history, it plays the same way after
-    // a restart.
-    TEST_F(ChannelListWindowTest, ChannelsThatNeedTheirHeadersPlayFromTheStarRowsAfterARestart) {
-        window->channelListRows().addAndShow(QUrl(site_->url("/iptv/forms.m3u")));
-        ASSERT_TRUE(waitShown()) << status().toStdString();
-        ASSERT_EQ(programmes().rowCount(), 5);
-        QStringList served;  // the access log's line of each channel's good answer
-        for (int row = 0; row < 5; ++row)
-            served << "GET " + QUrl(programmes().text(row, 2)).path() + " 200";
-        // Plays each row of the stream list and waits for its channel's answer.
-        auto playEach = [&](const char* from) {
-            for (int row = 0; row < 5; ++row) {
-                SCOPED_TRACE(from + (" row " + std::to_string(row)));
-                const qsizetype before = site_->accessLog().count(served[row]);
-                programmes().setCurrentRow(row);
-                window->playback().activation().activate(ProgrammeActivation::StreamTv);
-                EXPECT_TRUE(waitUntil(
-                    [&] { return site_->accessLog().count(served[row]) > before; }, 10000))
-                    << site_->accessLog().join('\n').toStdString();
-            }
-        };
-        playEach("the list");
-        Favourites& favourites = window->library().favourites();
-        for (int row = 0; row < 5; ++row) favourites.toggle(1, favourites.entryAt(1, row));
+}
 
-        close();
-        open();
-        for (const QString& caption : {kFavouritesRowText, kRecentRowText}) {
-            const QList<QListWidgetItem*> found =
-                categories()->findItems(caption, Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            emit categories()->itemDoubleClicked(found.first());
-            ASSERT_EQ(programmes().rowCount(), 5) << caption.toStdString();
-            // The history is newest first: its rows in the list's order again.
-            if (caption == kRecentRowText) std::reverse(served.begin(), served.end());
-            playEach(caption.toUtf8().constData());
+// Each channel of the forms list is served only with the headers its form
+// gives: kept as a favourite and in the history, it plays the same way after
+// a restart.
+TEST_F(ChannelListWindowTest, ChannelsThatNeedTheirHeadersPlayFromTheStarRowsAfterARestart) {
+    window->channelListRows().addAndShow(QUrl(site_->url("/iptv/forms.m3u")));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    ASSERT_EQ(programmes().rowCount(), 5);
+    QStringList served;  // the access log's line of each channel's good answer
+    for (int row = 0; row < 5; ++row)
+        served << "GET " + QUrl(programmes().text(row, 2)).path() + " 200";
+    // Plays each row of the stream list and waits for its channel's answer.
+    auto playEach = [&](const char* from) {
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE(from + (" row " + std::to_string(row)));
+            const qsizetype before = site_->accessLog().count(served[row]);
+            programmes().setCurrentRow(row);
+            window->playback().activation().activate(ProgrammeActivation::StreamTv);
+            EXPECT_TRUE(
+                waitUntil([&] { return site_->accessLog().count(served[row]) > before; }, 10000))
+                << site_->accessLog().join('\n').toStdString();
         }
+    };
+    playEach("the list");
+    Favourites& favourites = window->library().favourites();
+    for (int row = 0; row < 5; ++row) favourites.toggle(1, favourites.entryAt(1, row));
+
+    close();
+    open();
+    for (const QString& caption : {kFavouritesRowText, kRecentRowText}) {
+        const QList<QListWidgetItem*> found = categories()->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        emit categories()->itemDoubleClicked(found.first());
+        ASSERT_EQ(programmes().rowCount(), 5) << caption.toStdString();
+        // The history is newest first: its rows in the list's order again.
+        if (caption == kRecentRowText) std::reverse(served.begin(), served.end());
+        playEach(caption.toUtf8().constData());
     }
+}
 
-    TEST_F(ChannelListWindowTest, AFailingAddressKeepsTheSavedCopyAcrossRestarts) {
-        QTemporaryDir root;
-        QFile list(root.filePath("home.m3u"));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(
-            "#EXTM3U\n#EXTINF:-1,One\nhttp://127.0.0.1:9/1.ts\n#EXTINF:-1,Two\n"
-            "http://127.0.0.1:9/2.ts\n");
-        list.close();
-        auto own = std::make_unique<DemoSite>(root.path());
-        ASSERT_TRUE(own->isRunning()) << own->error().toStdString();
-        const QString address = own->url("/home.m3u");
+TEST_F(ChannelListWindowTest, AFailingAddressKeepsTheSavedCopyAcrossRestarts) {
+    QTemporaryDir root;
+    QFile list(root.filePath("home.m3u"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(
+        "#EXTM3U\n#EXTINF:-1,One\nhttp://127.0.0.1:9/1.ts\n#EXTINF:-1,Two\n"
+        "http://127.0.0.1:9/2.ts\n");
+    list.close();
+    auto own = std::make_unique<DemoSite>(root.path());
+    ASSERT_TRUE(own->isRunning()) << own->error().toStdString();
+    const QString address = own->url("/home.m3u");
 
-        window->channelListRows().addAndShow(QUrl(address));
-        ASSERT_TRUE(waitShown()) << status().toStdString();
-        EXPECT_EQ(addedRows(), QStringList{"★home"});
-        window->channelLists().waitForWrites();
+    window->channelListRows().addAndShow(QUrl(address));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    EXPECT_EQ(addedRows(), QStringList{"★home"});
+    window->channelLists().waitForWrites();
 
-        // The address stops answering: 刷新 keeps the entries and says so.
-        own.reset();
-        window->ui().按钮6->click();
-        ASSERT_TRUE(waitShown());
-        EXPECT_EQ(programmeNames(), (QStringList{"One", "Two"}));
-        EXPECT_EQ(status(), "无法连接频道列表的地址，正在显示保存的副本");
+    // The address stops answering: 刷新 keeps the entries and says so.
+    own.reset();
+    window->ui().按钮6->click();
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(programmeNames(), (QStringList{"One", "Two"}));
+    EXPECT_EQ(status(), "无法连接频道列表的地址，正在显示保存的副本");
 
-        // A new run shows the kept row and reads the saved copy.
-        close();
-        open();
-        EXPECT_EQ(addedRows(), QStringList{"★home"});
-        doubleClick(kDesignedStreamRows);
-        ASSERT_TRUE(waitShown());
-        EXPECT_EQ(programmeNames(), (QStringList{"One", "Two"}));
+    // A new run shows the kept row and reads the saved copy.
+    close();
+    open();
+    EXPECT_EQ(addedRows(), QStringList{"★home"});
+    doubleClick(kDesignedStreamRows);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(programmeNames(), (QStringList{"One", "Two"}));
 
-        // Removal asks first; "否" keeps the list, "是" removes it and its copy.
-        ts.dialogs->answerMessage(MsgResult::No);
-        window->channelListRows().remove(categories()->item(kDesignedStreamRows));
-        EXPECT_EQ(addedRows(), QStringList{"★home"});
-        ts.dialogs->answerMessage(MsgResult::Yes);
-        window->channelListRows().remove(categories()->item(kDesignedStreamRows));
-        EXPECT_TRUE(addedRows().isEmpty());
-        EXPECT_EQ(ts.dialogs->messages().last().text, "确定删除频道列表“home”吗？");
-        window->channelLists().waitForWrites();
-        EXPECT_TRUE(QDir(data.filePath("quorvi/channel-lists")).entryList(QDir::Files).isEmpty());
+    // Removal asks first; "否" keeps the list, "是" removes it and its copy.
+    ts.dialogs->answerMessage(MsgResult::No);
+    window->channelListRows().remove(categories()->item(kDesignedStreamRows));
+    EXPECT_EQ(addedRows(), QStringList{"★home"});
+    ts.dialogs->answerMessage(MsgResult::Yes);
+    window->channelListRows().remove(categories()->item(kDesignedStreamRows));
+    EXPECT_TRUE(addedRows().isEmpty());
+    EXPECT_EQ(ts.dialogs->messages().last().text, "确定删除频道列表“home”吗？");
+    window->channelLists().waitForWrites();
+    EXPECT_TRUE(QDir(data.filePath("quorvi/channel-lists")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ChannelListWindowTest, BadInputAddsNothingAndSaysWhy) {
+    const struct {
+        QString address;
+        const char* status;
+    } cases[] = {
+        {site_->url("/mmszhongyang.html"), "地址返回的是网页，不是频道列表"},
+        {site_->url("/iptv/missing.m3u"), "频道列表下载失败（HTTP 404）"},
+        {site_->url("/iptv/big.m3u?entries=0"), "频道列表里没有频道"},
+        {"ftp://127.0.0.1/list.m3u", "只能打开 http/https 地址或本地文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        window->channelListRows().addAndShow(QUrl(c.address));
+        EXPECT_TRUE(waitUntil([&] { return status() == QString::fromUtf8(c.status); }, 10000))
+            << status().toStdString();
     }
+    EXPECT_TRUE(addedRows().isEmpty());
+    EXPECT_TRUE(window->channelLists().lists().isEmpty());
 
-    TEST_F(ChannelListWindowTest, BadInputAddsNothingAndSaysWhy) {
-        const struct {
-            QString address;
-            const char* status;
-        } cases[] = {
-            {site_->url("/mmszhongyang.html"), "地址返回的是网页，不是频道列表"},
-            {site_->url("/iptv/missing.m3u"), "频道列表下载失败（HTTP 404）"},
-            {site_->url("/iptv/big.m3u?entries=0"), "频道列表里没有频道"},
-            {"ftp://127.0.0.1/list.m3u", "只能打开 http/https 地址或本地文件"},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.address.toStdString());
-            window->channelListRows().addAndShow(QUrl(c.address));
-            EXPECT_TRUE(waitUntil([&] { return status() == QString::fromUtf8(c.status); }, 10000))
-                << status().toStdString();
-        }
-        EXPECT_TRUE(addedRows().isEmpty());
-        EXPECT_TRUE(window->channelLists().lists().isEmpty());
-
-        // A list of only unplayable entries is shown and reported.
-        QTemporaryDir dir;
-        QFile file(dir.filePath("local.m3u"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#EXTM3U\n#EXTINF:-1,Passwords\n/etc/passwd\n#EXTINF:-1,Script\njavascript:x\n");
-        file.close();
-        window->channelListRows().addAndShow(QUrl::fromLocalFile(file.fileName()));
-        ASSERT_TRUE(waitShown());
-        EXPECT_EQ(programmeNames(), (QStringList{"Passwords", "Script"}));
-        EXPECT_EQ(status(), "频道列表里没有可播放的频道");
-    }
+    // A list of only unplayable entries is shown and reported.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("local.m3u"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#EXTM3U\n#EXTINF:-1,Passwords\n/etc/passwd\n#EXTINF:-1,Script\njavascript:x\n");
+    file.close();
+    window->channelListRows().addAndShow(QUrl::fromLocalFile(file.fileName()));
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(programmeNames(), (QStringList{"Passwords", "Script"}));
+    EXPECT_EQ(status(), "频道列表里没有可播放的频道");
+}
 
 }  // namespace
 }  // namespace quorvi::test
