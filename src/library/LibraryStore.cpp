@@ -190,6 +190,12 @@ bool LibraryStore::recordPlayed(int section, const LibraryEntry& entry) {
     return t.commit();
 }
 
+bool LibraryStore::forgetPlayed(int section, const QString& link) {
+    QSqlQuery q(file_.database());
+    return runSql(q, QStringLiteral("DELETE FROM history WHERE section = ? AND link = ?"),
+                  {section, link});
+}
+
 std::optional<int> LibraryStore::position(const QString& link) const {
     QSqlQuery q(file_.database());
     if (runSql(q, QStringLiteral("SELECT seconds FROM positions WHERE link = ?"), {link}) &&

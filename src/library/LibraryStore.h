@@ -64,6 +64,8 @@ class LibraryStore {
     // each link once.
     std::vector<LibraryEntry> history(int section) const;
     bool recordPlayed(int section, const LibraryEntry& entry);
+    // Takes a programme out of the recently watched.
+    bool forgetPlayed(int section, const QString& link);
 
     // Seconds into a film or local file where it was left.
     std::optional<int> position(const QString& link) const;

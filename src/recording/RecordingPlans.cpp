@@ -85,9 +85,11 @@ bool RecordingPlans::remove(qint64 id) {
            q.numRowsAffected() > 0;
 }
 
-bool anyPlanStartsBefore(const std::vector<RecordingPlan>& plans, const QDateTime& until) {
-    return std::any_of(plans.cbegin(), plans.cend(),
-                       [&until](const RecordingPlan& p) { return p.start < until; });
+bool anyPlanDueBefore(const std::vector<RecordingPlan>& plans, const QDateTime& now,
+                      const QDateTime& until, int overrun) {
+    return std::any_of(plans.cbegin(), plans.cend(), [&](const RecordingPlan& p) {
+        return p.start < until && p.end(overrun) > now;
+    });
 }
 
 }  // namespace quorvi

@@ -56,7 +56,9 @@ class RecordingPlans {
     QString notice_;
 };
 
-// Whether one of `plans` starts before `until` (one under way included).
-bool anyPlanStartsBefore(const std::vector<RecordingPlan>& plans, const QDateTime& until);
+// Whether one of `plans` that has not ended by `now` (with `overrun`
+// seconds) starts before `until` (one under way included).
+bool anyPlanDueBefore(const std::vector<RecordingPlan>& plans, const QDateTime& now,
+                      const QDateTime& until, int overrun);
 
 }  // namespace quorvi

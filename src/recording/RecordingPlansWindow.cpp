@@ -33,18 +33,23 @@ RecordingPlansWindow::RecordingPlansWindow(RecordingScheduler& scheduler, QWidge
         if (item) scheduler_.cancel(item->data(Qt::UserRole).toLongLong());
     });
     connect(&scheduler_, &RecordingScheduler::plansChanged, this, &RecordingPlansWindow::refresh);
+    // Missed plans are shown once.
+    connect(this, &QDialog::finished, &scheduler_, &RecordingScheduler::dismissMissed);
     refresh();
 }
 
 void RecordingPlansWindow::refresh() {
     list_->clear();
     const std::vector<qint64> running = scheduler_.running();
+    const std::vector<qint64> missed = scheduler_.missed();
     for (const RecordingPlan& plan : scheduler_.plans()) {
         QString text = QStringLiteral("%1  %2 (%3分钟)")
                            .arg(plan.start.toString(QStringLiteral("MM-dd HH:mm")), plan.name)
                            .arg(plan.seconds / 60);
         if (std::find(running.begin(), running.end(), plan.id) != running.end())
             text += QStringLiteral(" · 录制中");
+        else if (std::find(missed.begin(), missed.end(), plan.id) != missed.end())
+            text += QStringLiteral(" · 已错过");
         auto* item = new QListWidgetItem(text, list_);
         item->setData(Qt::UserRole, plan.id);
     }

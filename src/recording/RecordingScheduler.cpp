@@ -68,6 +68,21 @@ std::vector<qint64> RecordingScheduler::running() const {
     return ids;
 }
 
+std::vector<qint64> RecordingScheduler::missed() const {
+    std::vector<qint64> ids;
+    const QDateTime now = options_.now();
+    for (const RecordingPlan& plan : plans_.all())
+        if (!running_.count(plan.id) && plan.end(options_.overrunSeconds) <= now)
+            ids.push_back(plan.id);
+    return ids;
+}
+
+void RecordingScheduler::dismissMissed() {
+    bool changed = false;
+    for (const qint64 id : missed()) changed = plans_.remove(id) || changed;
+    if (changed) emit plansChanged();
+}
+
 StreamRecorder* RecordingScheduler::recorder(qint64 id) const {
     const auto it = running_.find(id);
     return it == running_.end() ? nullptr : it->second->recorder.get();
@@ -76,21 +91,19 @@ StreamRecorder* RecordingScheduler::recorder(qint64 id) const {
 void RecordingScheduler::reschedule() {
     next_.stop();
     const QDateTime now = options_.now();
-    bool changed = false;
     std::optional<QDateTime> next;
     for (const RecordingPlan& plan : plans_.all()) {
         if (running_.count(plan.id)) continue;
         if (plan.end(options_.overrunSeconds) <= now) {
-            // Its time passed while the program was not running.
-            plans_.remove(plan.id);
-            changed = true;
+            // Its time passed while the program was not running: kept to be
+            // shown as missed.
+            continue;
         } else if (plan.start <= now) {
             begin(plan);
         } else if (!next || plan.start < *next) {
             next = plan.start;
         }
     }
-    if (changed) emit plansChanged();
     if (next) {
         const qint64 ms = std::clamp<qint64>(now.msecsTo(*next), 0, 24 * 3600 * 1000);
         next_.start(int(ms));
@@ -154,7 +167,8 @@ void RecordingScheduler::finish(qint64 id, const QString& message, Ended how) {
     // later do not count: a shutdown after this recording must not wait for
     // tomorrow's.
     if (how == Ended::Itself && running_.empty() &&
-        !anyPlanStartsBefore(plans_.all(), options_.now().addSecs(kSoonSeconds)))
+        !anyPlanDueBefore(plans_.all(), options_.now(), options_.now().addSecs(kSoonSeconds),
+                          options_.overrunSeconds))
         emit allEnded();
 }
 

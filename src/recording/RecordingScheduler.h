@@ -22,7 +22,8 @@ class MpvCore;
 // user watches goes on untouched, until the plan's end plus two minutes; a
 // stream that breaks off is opened again until then. A plan is removed once
 // its recording has ended; a plan whose time has passed while the program was
-// not running is dropped, one under way is joined.
+// not running is kept as missed until the user has seen it (dismissMissed),
+// one under way is joined.
 class RecordingScheduler : public QObject {
     Q_OBJECT
   public:
@@ -51,6 +52,10 @@ class RecordingScheduler : public QObject {
     bool cancel(qint64 id);
     // Plans whose recording runs now.
     std::vector<qint64> running() const;
+    // Plans whose time passed while the program was not running.
+    std::vector<qint64> missed() const;
+    // The missed plans have been shown: they go.
+    void dismissMissed();
     // Arms the timer for the next start (and starts what is due now).
     void reschedule();
     QTimer& nextStart() { return next_; }

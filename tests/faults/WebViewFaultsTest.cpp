@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -347,11 +348,22 @@ TEST(WebViewFaults, NoPageRaisesABoxOrGetsAPermission) {
         QStringList want = answered.split(u' ');
         std::sort(want.begin() + 1, want.end());
         EXPECT_EQ(got, want);
-        // A click asks for full screen (and lets the page ask to stay).
-        userClick(view);
+        // A click asks for full screen (and lets the page ask to stay). A
+        // click that comes before the page's view takes input is lost: the
+        // page is clicked again each second until it answers.
         const QString screen =
             fullScreen ? QStringLiteral("full screen") : QStringLiteral("no full screen");
-        EXPECT_TRUE(waitUntil([&] { return page->title() == screen; }, 10000))
+        QElapsedTimer sinceClick;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (page->title() == screen) return true;
+                if (!sinceClick.isValid() || sinceClick.elapsed() > 1000) {
+                    userClick(view);
+                    sinceClick.start();
+                }
+                return false;
+            },
+            10000))
             << page->title().toStdString();
         if (fullScreen) {
             // The window went full screen, the page filling it.

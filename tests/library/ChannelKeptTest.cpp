@@ -143,8 +143,10 @@ TEST(ChannelKeptTest, ExportWritesTheHeadersAsOptionLinesAndImportReadsThemBack)
               "#EXTHTTP:{\"Cookie\":\"a=1; b=2, 3\",\"X-Form\":\"y\"}\n"
               "http://127.0.0.1/s/2.ts\n");
     // The list a channel came from stays with the library; a file stands alone.
+    // An imported file is the user's own list: its links carry the mark.
     auto alone = [](LibraryEntry e) {
         e.channelList.clear();
+        e.loadOptions.insert("own-list", true);
         return e;
     };
     // Another player's file: headers in a link's suffix and a Kodi property.
@@ -154,16 +156,14 @@ TEST(ChannelKeptTest, ExportWritesTheHeadersAsOptionLinesAndImportReadsThemBack)
         "http://127.0.0.1/s/4.ts\n";
     const M3uContents read = readM3u(written + others, 100);
     EXPECT_EQ(read.refused, 0);
-    EXPECT_EQ(
-        read.entries,
-        (std::vector<LibraryEntry>{
-            kPage,
-            alone(kReferrer),
-            alone(kFields),
-            {"后缀", "http://127.0.0.1/s/3.ts", {{"referrer", "http://a/"}, {"user-agent", "K/1"}}},
-            {"属性",
-             "http://127.0.0.1/s/4.ts",
-             {{"http-header-fields", QStringList{"X-Key: 1"}}}}}));
+    EXPECT_EQ(read.entries, (std::vector<LibraryEntry>{
+                                alone(kPage), alone(kReferrer), alone(kFields),
+                                alone({"后缀",
+                                       "http://127.0.0.1/s/3.ts",
+                                       {{"referrer", "http://a/"}, {"user-agent", "K/1"}}}),
+                                alone({"属性",
+                                       "http://127.0.0.1/s/4.ts",
+                                       {{"http-header-fields", QStringList{"X-Key: 1"}}}})}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +17,7 @@
 #include "controls/Component.h"
 #include "controls/mediaplayer/MediaPlayerControl.h"
 #include "recording/RecordingPlans.h"
+#include "recording/RecordingPlansWindow.h"
 #include "recording/RecordingScheduler.h"
 #include "sources/ChannelLoadOptions.h"
 #include "sources/M3uParser.h"
@@ -231,11 +233,11 @@ TEST_F(RecordingSchedule, APlanTwoSecondsAheadRecordsBesideWhatTheUserWatches) {
     EXPECT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; }, 5000));
 }
 
-TEST_F(RecordingSchedule, PassedPlansGoPlansUnderWayAreJoinedBadLinksAreRefused) {
+TEST_F(RecordingSchedule, PassedPlansAreShownMissedOncePlansUnderWayAreJoinedBadLinksAreRefused) {
     RecordingPlans plans(QDir(data.path()).filePath(QStringLiteral("recordings.db")));
     const QDateTime now = QDateTime::currentDateTime();
-    plans.add(plan(QStringLiteral("昨天"), site_->url(QStringLiteral("/live/news.ts")),
-                   now.addDays(-1), 600));
+    const qint64 yesterday = *plans.add(plan(
+        QStringLiteral("昨天"), site_->url(QStringLiteral("/live/news.ts")), now.addDays(-1), 600));
     const qint64 underWay =
         *plans.add(plan(QStringLiteral("正在播"), site_->url(QStringLiteral("/live/news.ts")),
                         now.addSecs(-60), 600));
@@ -243,8 +245,23 @@ TEST_F(RecordingSchedule, PassedPlansGoPlansUnderWayAreJoinedBadLinksAreRefused)
                    now.addDays(1), 600));
     RecordingScheduler scheduler(plans, options);
     scheduler.reschedule();
-    ASSERT_EQ(scheduler.plans().size(), 2u);
     EXPECT_EQ(scheduler.running(), std::vector<qint64>{underWay});
+    // Yesterday's is shown once as missed in 录制计划, then goes.
+    ASSERT_EQ(scheduler.missed(), std::vector<qint64>{yesterday});
+    {
+        RecordingPlansWindow window(scheduler);
+        QListWidget* rows = window.findChild<QListWidget*>(QStringLiteral("计划列表"));
+        ASSERT_NE(rows, nullptr);
+        QStringList texts;
+        for (int i = 0; i < rows->count(); ++i) texts << rows->item(i)->text();
+        ASSERT_EQ(texts.size(), 3);
+        EXPECT_TRUE(texts[0].endsWith(QStringLiteral("昨天 (10分钟) · 已错过")))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].endsWith(QStringLiteral("正在播 (10分钟) · 录制中")));
+        window.accept();
+    }
+    ASSERT_EQ(scheduler.plans().size(), 2u);
+    EXPECT_TRUE(scheduler.missed().empty());
     EXPECT_TRUE(scheduler.nextStart().isActive());
     EXPECT_FALSE(scheduler.add(
         plan(QStringLiteral("x"), QStringLiteral("file:///etc/passwd"), now.addSecs(60), 60)));

@@ -32,6 +32,7 @@
 #include "features/library/LibraryFeatures.h"
 #include "library/Favourites.h"
 #include "library/LibraryRows.h"
+#include "library/LibraryStore.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
@@ -390,6 +391,10 @@ TEST_F(ChannelListWindowTest, AChannelOfSeveralSourcesSwitchesToTheOneThatPlays)
     ASSERT_GE(first, 0) << texts.join('\n').toStdString();
     EXPECT_GT(texts.indexOf("线路 2 中断，已切换到线路 3", first), first);
     EXPECT_EQ(played("/iptv/source/stall.ts 200"), 1);
+    // Watched once, on the source that plays.
+    const std::vector<LibraryEntry> watched = window->library().store().history(1);
+    ASSERT_EQ(watched.size(), 1u);
+    EXPECT_EQ(watched[0].link, site_->url("/iptv/source/good.ts"));
 
     // Every source failing ends in bounded rounds with the stated message.
     programmes().setCurrentRow(2);

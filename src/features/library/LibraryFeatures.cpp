@@ -147,10 +147,16 @@ void LibraryFeatures::played(int section, const QString& name, const QString& li
                              const QVariantMap& loadOptions, const QString& channelList) {
     if (section < 0 || section > 2) return;
     if (section == sectionIndex(Section::Films)) resume_->started();
+    // The channel playing went on from another of its sources by itself: the
+    // same programme, kept once in the history and not one to go back to.
+    const bool otherSource =
+        row < 0 && section == playing_.section && name == playing_.name && link != playing_.link;
+    if (otherSource) store_->forgetPlayed(section, playing_.link);
     if (!link.isEmpty()) store_->recordPlayed(section, {name, link, loadOptions, channelList});
-    if (playing_.section >= 0 && (playing_.section != section || playing_.link != link))
+    if (!otherSource && playing_.section >= 0 &&
+        (playing_.section != section || playing_.link != link))
         before_ = playing_;
-    playing_ = {section, name, link, row, loadOptions, channelList};
+    playing_ = {section, name, link, otherSource ? playing_.row : row, loadOptions, channelList};
 }
 
 void LibraryFeatures::playRow(int section, int row) {
