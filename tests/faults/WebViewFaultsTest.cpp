@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <functional>
 
 #include "FaultSupport.h"
 #include "catalogue/Catalogue.h"
@@ -99,6 +100,23 @@ void userClick(QWebEngineView* view) {
     const QPoint at(target->width() / 2, target->height() / 2);
     QTest::mouseMove(target, at);
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
+}
+
+// Clicks the page until it `answered` (at most `ms`): a click that comes
+// before the page's view takes input is lost, so the page is clicked again
+// each second.
+bool clickUntil(QWebEngineView* view, const std::function<bool()>& answered, int ms) {
+    QElapsedTimer sinceClick;
+    return waitUntil(
+        [&] {
+            if (answered()) return true;
+            if (!sinceClick.isValid() || sinceClick.elapsed() > 1000) {
+                userClick(view);
+                sinceClick.start();
+            }
+            return false;
+        },
+        ms);
 }
 
 TEST(WebViewFaults, NewWindowsOnlyOnAUserGestureAtMostOneASecond) {
@@ -237,10 +255,9 @@ TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(loaded(view->page()));
         ASSERT_NE(view->page()->title(), QStringLiteral("clicked"));
-        userClick(view);
         // The click reached the page, and the link was followed as far as the browser goes.
-        ASSERT_TRUE(
-            waitUntil([&] { return view->page()->title() == QStringLiteral("clicked"); }, 10000))
+        ASSERT_TRUE(clickUntil(
+            view, [&] { return view->page()->title() == QStringLiteral("clicked"); }, 10000))
             << "the click never reached the page";
         waitUntil([&] { return !outside.opened.isEmpty(); }, 1500);
         EXPECT_EQ(outside.opened, QStringList()) << what;
@@ -348,22 +365,11 @@ TEST(WebViewFaults, NoPageRaisesABoxOrGetsAPermission) {
         QStringList want = answered.split(u' ');
         std::sort(want.begin() + 1, want.end());
         EXPECT_EQ(got, want);
-        // A click asks for full screen (and lets the page ask to stay). A
-        // click that comes before the page's view takes input is lost: the
-        // page is clicked again each second until it answers.
+        // A click asks for full screen (and lets the page ask to stay).
         const QString screen =
             fullScreen ? QStringLiteral("full screen") : QStringLiteral("no full screen");
-        QElapsedTimer sinceClick;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                if (page->title() == screen) return true;
-                if (!sinceClick.isValid() || sinceClick.elapsed() > 1000) {
-                    userClick(view);
-                    sinceClick.start();
-                }
-                return false;
-            },
-            10000))
+        EXPECT_TRUE(clickUntil(
+            view, [&] { return page->title() == screen; }, 10000))
             << page->title().toStdString();
         if (fullScreen) {
             // The window went full screen, the page filling it.
