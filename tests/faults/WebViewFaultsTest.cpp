@@ -238,6 +238,45 @@ TEST(WebViewFaults, TheVideoSitesScriptsExtractNothingAndAClickPlaysOne) {
     delete viewer;
 }
 
+// Runs `check` on each web view of the program, its page loaded from
+// `site`: the advert, the statistics, the video site (then `afterVideoSite`
+// on its window) and the hidden catalogue browser.
+void inEveryView(
+    const DemoSite& site,
+    const std::function<void(QWebEngineView*, const char* what, bool videoSite)>& check,
+    const std::function<void(VideoSiteWindow*)>& afterVideoSite = {}) {
+    {
+        TestServices ts;
+        ts.services.settings.siteBase = site.baseUrl();
+        AdWindow w(ts.services);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.时钟1->stop();
+        w.show();
+        check(w.超文本浏览框1, "advert", false);
+    }
+    {
+        PlayingWindow p(site.baseUrl());
+        // The statistics view is hidden in the design; shown here so it can be clicked.
+        p.ui().画板1->setGeometry(0, 0, 400, 140);
+        p.ui().画板1->show();
+        check(p.ui().超文本浏览框1, "statistics", false);
+        p.window->openVideoSite();
+        VideoSiteWindow* viewer = p.window->videoSiteWindow();
+        check(viewer->超文本浏览框1, "video site", true);
+        if (afterVideoSite) afterVideoSite(viewer);
+        delete viewer;
+    }
+    {
+        QWidget host;
+        host.resize(400, 300);
+        WebBrowser browser;
+        QWebEngineView* view = browser.showIn(&host);
+        host.show();
+        browser.navigate(site.url("/catalogue.html"));
+        check(view, "catalogue browser", false);
+    }
+}
+
 // Every web view: a click on a link of a scheme nobody here knows goes nowhere.
 TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
     QTemporaryDir dir;
@@ -251,7 +290,7 @@ TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
     ASSERT_TRUE(site.isRunning()) << site.error().toStdString();
     OutsideOpener outside;
 
-    auto clickIn = [&](QWebEngineView* view, const char* what) {
+    inEveryView(site, [&](QWebEngineView* view, const char* what, bool) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(loaded(view->page()));
         ASSERT_NE(view->page()->title(), QStringLiteral("clicked"));
@@ -262,35 +301,7 @@ TEST(WebViewFaults, NoViewHandsAnUnknownSchemeToAnotherProgram) {
         waitUntil([&] { return !outside.opened.isEmpty(); }, 1500);
         EXPECT_EQ(outside.opened, QStringList()) << what;
         outside.opened.clear();
-    };
-    {
-        TestServices ts;
-        ts.services.settings.siteBase = site.baseUrl();
-        AdWindow w(ts.services);
-        w.setAttribute(Qt::WA_DeleteOnClose, false);
-        w.时钟1->stop();
-        w.show();
-        clickIn(w.超文本浏览框1, "advert");
-    }
-    {
-        PlayingWindow p(site.baseUrl());
-        // The statistics view is hidden in the design; shown here so it can be clicked.
-        p.ui().画板1->setGeometry(0, 0, 400, 140);
-        p.ui().画板1->show();
-        clickIn(p.ui().超文本浏览框1, "statistics");
-        p.window->openVideoSite();
-        clickIn(p.window->videoSiteWindow()->超文本浏览框1, "video site");
-        delete p.window->videoSiteWindow();
-    }
-    {
-        QWidget host;
-        host.resize(400, 300);
-        WebBrowser browser;
-        QWebEngineView* view = browser.showIn(&host);
-        host.show();
-        browser.navigate(site.url("/catalogue.html"));
-        clickIn(view, "catalogue browser");
-    }
+    });
 }
 
 // Notes every dialog that shows up and closes it at once, so that a box
@@ -352,7 +363,7 @@ TEST(WebViewFaults, NoPageRaisesABoxOrGetsAPermission) {
     const QString answered =
         QStringLiteral("done confirm=false prompt=null notifications=denied position=no camera=no");
 
-    auto askIn = [&](QWebEngineView* view, const char* what, bool fullScreen) {
+    const auto askIn = [&](QWebEngineView* view, const char* what, bool fullScreen) {
         SCOPED_TRACE(what);
         BoxWatch boxes;
         QWebEnginePage* page = view->page();
@@ -386,37 +397,10 @@ TEST(WebViewFaults, NoPageRaisesABoxOrGetsAPermission) {
         EXPECT_TRUE(loaded(page, QStringLiteral("left"))) << page->title().toStdString();
         EXPECT_EQ(boxes.seen, QStringList());
     };
-    {
-        TestServices ts;
-        ts.services.settings.siteBase = site.baseUrl();
-        AdWindow w(ts.services);
-        w.setAttribute(Qt::WA_DeleteOnClose, false);
-        w.时钟1->stop();
-        w.show();
-        askIn(w.超文本浏览框1, "advert", false);
-    }
-    {
-        PlayingWindow p(site.baseUrl());
-        // The statistics view is hidden in the design; shown here so it can be clicked.
-        p.ui().画板1->setGeometry(0, 0, 400, 140);
-        p.ui().画板1->show();
-        askIn(p.ui().超文本浏览框1, "statistics", false);
-        p.window->openVideoSite();
-        VideoSiteWindow* viewer = p.window->videoSiteWindow();
-        askIn(viewer->超文本浏览框1, "video site", true);
+    inEveryView(site, askIn, [](VideoSiteWindow* viewer) {
         // Leaving the page left full screen too.
         EXPECT_TRUE(waitUntil([&] { return !viewer->isFullScreen(); }, 10000));
-        delete viewer;
-    }
-    {
-        QWidget host;
-        host.resize(400, 300);
-        WebBrowser browser;
-        QWebEngineView* view = browser.showIn(&host);
-        host.show();
-        browser.navigate(site.url("/catalogue.html"));
-        askIn(view, "catalogue browser", false);
-    }
+    });
 }
 
 TEST(WebViewFaults, TheVideoSitesQueueIsBoundedAndDropsDuplicates) {
