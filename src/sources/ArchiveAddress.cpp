@@ -68,6 +68,10 @@ CatchupForm catchupFormOf(QStringView type) {
     return CatchupForm::None;
 }
 
+CatchupForm catchupFormOf(const ChannelExtras& extras) {
+    return catchupFormOf(extras.catchupType.isEmpty() ? extras.catchup : extras.catchupType);
+}
+
 QString fillCatchupPlaceholders(const QString& text, const ArchiveRequest& r) {
     static const QRegularExpression placeholder(
         QStringLiteral(R"(\$\{\((b|e)\)([^}]*)\}|\$?\{(\w+)(?::([^}]*))?\})"));

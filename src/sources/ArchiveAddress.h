@@ -4,6 +4,8 @@
 #include <QTimeZone>
 #include <optional>
 
+#include "sources/Channel.h"
+
 namespace quorvi {
 
 // How a channel's archive is reached, as lists and provider accounts say it.
@@ -19,6 +21,8 @@ enum class CatchupForm {
 // The form a `catchup` / `catchup-type` value names (case ignored); None for
 // an empty or unknown one.
 CatchupForm catchupFormOf(QStringView type);
+// The form a channel's entry gives: its catchup-type, else its catchup.
+CatchupForm catchupFormOf(const ChannelExtras& extras);
 
 // One programme to fetch from a channel's archive. Times are seconds since
 // the epoch; `zone` is the local time of the `${(b)…}` / `${(e)…}` forms and

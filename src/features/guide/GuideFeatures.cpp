@@ -99,7 +99,7 @@ bool GuideFeatures::openSchedule(int row) {
 void GuideFeatures::playArchive(const Channel& channel, const Programme& programme) {
     const ChannelExtras& x = channel.extrasOrEmpty();
     ArchiveRequest request;
-    request.form = catchupFormOf(x.catchupType.isEmpty() ? x.catchup : x.catchupType);
+    request.form = catchupFormOf(x);
     request.link = channel.link;
     request.source = x.catchupSource;
     request.start = programme.start;

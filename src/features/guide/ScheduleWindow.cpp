@@ -35,8 +35,7 @@ QString dayText(const QDate& day, const QDate& today) {
 // it gives an archive but not how long.
 int archiveDays(const Channel& channel) {
     const ChannelExtras& x = channel.extrasOrEmpty();
-    if (catchupFormOf(x.catchupType.isEmpty() ? x.catchup : x.catchupType) == CatchupForm::None)
-        return 0;
+    if (catchupFormOf(x) == CatchupForm::None) return 0;
     for (const QString& days : {x.catchupDays, x.timeshift, x.tvgRec}) {
         bool ok = false;
         const int n = days.trimmed().toInt(&ok);
