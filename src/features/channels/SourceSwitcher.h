@@ -36,9 +36,8 @@ class SourceSwitcher : public QObject {
     SourceSwitcher(FeatureHost& host, SourcesOfRow sourcesOf, QLineEdit* statusLabel,
                    QObject* parent = nullptr);
 
-    // The playing channel's sources (empty: none of several plays) and the
-    // one playing.
-    const std::vector<Channel>& sources() const { return sources_; }
+    // The source playing of the channel of several sources playing; -1
+    // when none plays.
     int current() const { return current_; }
     // Plays source `index` of the playing channel now.
     void choose(int index);
