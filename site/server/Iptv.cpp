@@ -237,12 +237,12 @@ std::time_t localTime(const std::string& text) {
 
 }  // namespace
 
-bool iptvArchiveAccepted(const std::string& playseek, std::time_t now) {
+std::int64_t iptvArchiveLength(const std::string& playseek, std::time_t now) {
     const std::size_t dash = playseek.find('-');
-    if (dash == std::string::npos) return false;
+    if (dash == std::string::npos) return 0;
     const std::time_t start = localTime(playseek.substr(0, dash));
     const std::time_t end = localTime(playseek.substr(dash + 1));
-    return start >= 0 && end > start && end <= now;
+    return start >= 0 && end > start && end <= now ? std::int64_t(end - start) : 0;
 }
 
 }  // namespace quorvi::site

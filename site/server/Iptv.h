@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -43,8 +44,9 @@ std::string iptvSources(const std::string& site);
 
 // The archive of the demo site's live channels, in the form of Chinese
 // lists: "/iptv/archive/<channel>.ts?playseek=B-E" with B and E as
-// yyyyMMddHHmmss in the server's local time. Whether `playseek` names a
-// programme the archive holds: a start before its end, both past at `now`.
-bool iptvArchiveAccepted(const std::string& playseek, std::time_t now);
+// yyyyMMddHHmmss in the server's local time. The seconds of the programme
+// `playseek` names when the archive holds it (a start before its end, both
+// past at `now`), else 0.
+std::int64_t iptvArchiveLength(const std::string& playseek, std::time_t now);
 
 }  // namespace quorvi::site

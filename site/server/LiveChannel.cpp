@@ -151,7 +151,8 @@ void TsLoop::rewrite(unsigned char* p, std::int64_t offset, std::uint8_t* counte
     }
 }
 
-bool TsLoop::stream(httplib::DataSink& sink, int stallAfterSeconds) const {
+bool TsLoop::stream(httplib::DataSink& sink, int stallAfterSeconds,
+                    std::int64_t endAfterSeconds) const {
     using namespace std::chrono;
     static const auto epoch = steady_clock::now();
     const auto now = steady_clock::now();
@@ -197,6 +198,7 @@ bool TsLoop::stream(httplib::DataSink& sink, int stallAfterSeconds) const {
                 }
                 return false;
             }
+            if (endAfterSeconds >= 0 && clock >= endAfterSeconds * 90000) return send();
         }
         packet.assign(packets_, i * kPacket, kPacket);
         rewrite(reinterpret_cast<unsigned char*>(packet.data()), offset, counters.data());

@@ -23,7 +23,11 @@ class TsLoop {
     // channel's current position, until the client leaves or the server stops.
     // With `stallAfterSeconds`, the stream stops sending after that long
     // and keeps the connection open (a server that hangs mid-programme).
-    bool stream(httplib::DataSink& sink, int stallAfterSeconds = -1) const;
+    // With `endAfterSeconds`, the stream ends after that long of the
+    // channel's time (an archived programme of that length) and true is
+    // returned; false: the client left or the server stops.
+    bool stream(httplib::DataSink& sink, int stallAfterSeconds = -1,
+                std::int64_t endAfterSeconds = -1) const;
 
     static constexpr std::size_t kPacket = 188;
 

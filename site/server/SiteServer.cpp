@@ -1,5 +1,8 @@
 #include "SiteServer.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <filesystem>
 
 #include "Body.h"
@@ -179,13 +182,21 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         return 200;
     }
     if (req.path == "/iptv/source/down.ts") return plain(res, 503, "Service Unavailable");
-    if (req.path == "/iptv/source/stall.ts") return serveLive(req, res, "/live/news.ts", 3);
+    if (req.path == "/iptv/source/stall.ts") {
+        // A few seconds of picture (3, or `after`: 1 to 60), then nothing.
+        int after = 3;
+        if (req.has_param("after"))
+            after = std::clamp(std::atoi(req.get_param_value("after").c_str()), 1, 60);
+        return serveLive(req, res, "/live/news.ts", after);
+    }
     if (req.path == "/iptv/source/good.ts") return serveLive(req, res, "/live/news.ts");
     const std::string archive = "/iptv/archive/";
     if (startsWith(req.path, archive) && endsWith(req.path, ".ts")) {
-        if (!iptvArchiveAccepted(req.get_param_value("playseek"), std::time(nullptr)))
-            return plain(res, 404, "Not Found");
-        return serveLive(req, res, "/live/" + req.path.substr(archive.size()));
+        // The programme's part of the recording: as long as the times asked.
+        const std::int64_t length =
+            iptvArchiveLength(req.get_param_value("playseek"), std::time(nullptr));
+        if (length <= 0) return plain(res, 404, "Not Found");
+        return serveLive(req, res, "/live/" + req.path.substr(archive.size()), -1, length);
     }
     const std::string form = "/iptv/form/";
     if (startsWith(req.path, form) && endsWith(req.path, ".ts")) {
@@ -208,18 +219,18 @@ int SiteServer::serveLive(const httplib::Request& req, httplib::Response& res) {
 }
 
 int SiteServer::serveLive(const httplib::Request&, httplib::Response& res, const std::string& path,
-                          int stallAfterSeconds) {
+                          int stallAfterSeconds, std::int64_t endAfterSeconds) {
     const auto file = resolveSitePath(root_, path);
     if (!file || !endsWith(*file, ".ts")) return plain(res, 404, "Not Found");
     const auto loop = tsLoopFor(*file);
     if (!loop) return plain(res, 500, "Broken Channel");
     res.status = 200;
     res.set_header("Cache-Control", "no-cache");
-    res.set_chunked_content_provider(
-        "video/mp2t", [loop, stallAfterSeconds](std::size_t, httplib::DataSink& sink) {
-            loop->stream(sink, stallAfterSeconds);
-            return false;
-        });
+    res.set_chunked_content_provider("video/mp2t", [loop, stallAfterSeconds, endAfterSeconds](
+                                                       std::size_t, httplib::DataSink& sink) {
+        if (loop->stream(sink, stallAfterSeconds, endAfterSeconds)) sink.done();
+        return false;
+    });
     return 200;
 }
 

@@ -23,7 +23,7 @@ class SiteServer {
     int serveFile(const std::string& file, const httplib::Request& req, httplib::Response& res);
     int serveLive(const httplib::Request& req, httplib::Response& res);
     int serveLive(const httplib::Request& req, httplib::Response& res, const std::string& path,
-                  int stallAfterSeconds = -1);
+                  int stallAfterSeconds = -1, std::int64_t endAfterSeconds = -1);
     // Channel lists under "/iptv/" (see Iptv.h).
     int serveIptv(const httplib::Request& req, httplib::Response& res);
 

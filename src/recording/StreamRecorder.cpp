@@ -81,6 +81,7 @@ bool StreamRecorder::start(QObject* surface, const QString& programme) {
     surface_ = surface;
     programme_ = programme;
     files_.clear();
+    lostSince_ = -1;
     if (!openFile()) {
         error_ = QStringLiteral("无法写入录制文件。");
         surface_ = nullptr;
@@ -135,7 +136,12 @@ void StreamRecorder::closeFile() {
 }
 
 void StreamRecorder::onClosed(const QString& path, bool written) {
-    if (!pending_.removeOne(path)) return;
+    // The player closes its file before it says why (a reconnect, the
+    // stream broken off): the file being written is then done as well.
+    if (!path.isEmpty() && path == part_)
+        part_.clear();
+    else if (!pending_.removeOne(path))
+        return;
     if (!written) {
         QFile::remove(path);
         return;
@@ -152,13 +158,17 @@ void StreamRecorder::onBroken(int why) {
         case kSeek:
         case kReload:
             // The player goes on with the same programme elsewhere in it, or
-            // opens it again: what follows goes into a file of its own.
+            // opens it again (or the channel's next source): what follows
+            // goes into a file of its own.
             closeFile();
+            lostSince_ = -1;
             if (!openFile()) end(QStringLiteral("无法写入录制文件，录制已停止。"));
             break;
         case kLost:
-            // The stream broke off; a reconnect of the player opens a new file.
+            // The stream broke off; a reconnect of the player opens a new
+            // file, and without one in time the recording ends (tick()).
             closeFile();
+            if (lostSince_ < 0) lostSince_ = clock_.elapsed();
             break;
         default:
             end({});
@@ -168,6 +178,10 @@ void StreamRecorder::onBroken(int why) {
 
 void StreamRecorder::tick() {
     if (!recording_) return;
+    if (lostSince_ >= 0 && clock_.elapsed() - lostSince_ >= options_.lostLimitMs) {
+        end(QStringLiteral("直播信号中断，录制已停止。"));
+        return;
+    }
     const qint64 free = options_.freeSpace ? options_.freeSpace(options_.folder) : -1;
     if (free >= 0 && free < options_.minimumFree) {
         end(QStringLiteral("磁盘空间不足500MB，录制已停止。"));

@@ -23,8 +23,9 @@ QObject* recordableSurface(QObject* host);
 // the recording folder as it is read (no second connection, never encoded
 // again), in ".part.mkv" files named after the programme, each finished
 // under its ".mkv" name. A seek or a reconnect of the player closes the file
-// and goes on in a new one; the player stopped, its medium at its end or the
-// disk nearly full end the recording. Its one-second timer runs only while
+// and goes on in a new one; the player stopped, its medium at its end, a
+// stream broken off and not opened again in time, or the disk nearly full end
+// the recording. Its one-second timer runs only while
 // it records.
 class StreamRecorder : public QObject {
     Q_OBJECT
@@ -35,6 +36,9 @@ class StreamRecorder : public QObject {
         // Below this many free bytes the recording ends, its file kept.
         qint64 minimumFree = qint64(500) * 1024 * 1024;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+        // A stream that broke off and was not opened again (a reconnect, the
+        // channel's next source) within this long ends the recording.
+        int lostLimitMs = 30000;
     };
 
     explicit StreamRecorder(Options options, QObject* parent = nullptr);
@@ -92,6 +96,8 @@ class StreamRecorder : public QObject {
     QString error_;
     bool recording_ = false;
     QElapsedTimer clock_;
+    // When the stream broke off (clock_'s milliseconds); -1 while it plays.
+    qint64 lostSince_ = -1;
     QTimer ticker_;
 };
 

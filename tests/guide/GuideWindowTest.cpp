@@ -111,6 +111,28 @@ class GuideWindowTest : public MainWindowSuite {
         ASSERT_EQ(programmes().rowCount(), 2);
         ASSERT_EQ(programmes().text(0, 1), "演示新闻台");
     }
+    // A list of two channels with an archive in the Chinese lists' form: the
+    // news channel's, and one whose archive holds nothing.
+    void showArchiveList() {
+        const QString seek = "?playseek=${(b)yyyyMMddHHmmss}-${(e)yyyyMMddHHmmss}";
+        QFile list(data.path() + "/archive.m3u");
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(("#EXTM3U\n#EXTINF:-1 tvg-id=\"news.demo\" catchup=\"default\" "
+                    "catchup-days=\"2\" catchup-source=\"" +
+                    site_->url("/iptv/archive/news.ts") + seek + "\",回看新闻台\n" +
+                    site_->url("/live/news.ts") +
+                    "\n#EXTINF:-1 catchup=\"default\" catchup-source=\"" +
+                    site_->url("/iptv/archive/none.ts") + seek + "\",无存档台\n" +
+                    site_->url("/live/news.ts") + "\n")
+                       .toUtf8());
+        list.close();
+        ASSERT_TRUE(columnWritten([&] {
+            window->channelListRows().addAndShow(QUrl::fromLocalFile(list.fileName()));
+        })) << status().toStdString();
+    }
+    bool logged(const QString& line, int ms = 10000) {
+        return waitUntil([&] { return site_->accessLog().contains(line); }, ms);
+    }
 };
 
 TEST_F(GuideWindowTest, ColumnAndStatusNameChangeAtTheBoundary) {
@@ -288,22 +310,7 @@ TEST_F(GuideWindowTest, APastProgrammePlaysFromTheArchiveAskedForItsOwnTimes) {
     guide.push_back({"name:无存档台", local(1, 9, 0), local(1, 10, 0), "旧节目", {}});
     writeGuide(guide);
     open();
-    const QString source =
-        site_->url("/iptv/archive/news.ts") + "?playseek=${(b)yyyyMMddHHmmss}-${(e)yyyyMMddHHmmss}";
-    QFile list(data.path() + "/archive.m3u");
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(("#EXTM3U\n#EXTINF:-1 tvg-id=\"news.demo\" catchup=\"default\" catchup-days=\"2\" "
-                "catchup-source=\"" +
-                source + "\",回看新闻台\n" + site_->url("/live/news.ts") +
-                "\n#EXTINF:-1 catchup=\"default\" catchup-source=\"" +
-                site_->url("/iptv/archive/none.ts") +
-                "?playseek=${(b)yyyyMMddHHmmss}-${(e)yyyyMMddHHmmss}\",无存档台\n" +
-                site_->url("/live/news.ts") + "\n")
-                   .toUtf8());
-    list.close();
-    ASSERT_TRUE(columnWritten([&] {
-        window->channelListRows().addAndShow(QUrl::fromLocalFile(list.fileName()));
-    })) << status().toStdString();
+    showArchiveList();
     ASSERT_TRUE(scheduleLoaded([&] { window->guide().openSchedule(0); }));
     ScheduleWindow* schedule = window->guide().scheduleWindow();
     QTreeWidget* rows = schedule->rows();
@@ -331,6 +338,27 @@ TEST_F(GuideWindowTest, APastProgrammePlaysFromTheArchiveAskedForItsOwnTimes) {
         << site_->accessLog().join('\n').toStdString();
     EXPECT_TRUE(site_->accessLog().contains(
         "GET /iptv/archive/none.ts?playseek=20260101090000-20260101100000 404"));
+}
+
+// An archived programme played to its end is followed by the channel's next
+// one, from the archive while that is over too (the demo archive sends as
+// much as the times asked for, then ends).
+TEST_F(GuideWindowTest, AnArchivedProgrammeAtItsEndIsFollowedByTheNext) {
+    const qint64 ten = local(1, 10, 0);
+    writeGuide({{"id:news.demo", ten, ten + 3, "整点快讯", {}},
+                {"id:news.demo", ten + 3, local(1, 11, 0), "早间回顾", {}}});
+    open();
+    showArchiveList();
+    const Channel channel = window->channelListRows().shownChannels().front();
+    ASSERT_EQ(channel.name, "回看新闻台");
+    window->guide().playArchive(channel, {"id:news.demo", ten, ten + 3, "整点快讯", {}});
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在回看：回看新闻台 · 整点快讯");
+    ASSERT_TRUE(logged("GET /iptv/archive/news.ts?playseek=20260101100000-20260101100003 200"))
+        << site_->accessLog().join('\n').toStdString();
+    EXPECT_TRUE(
+        logged("GET /iptv/archive/news.ts?playseek=20260101100003-20260101110000 200", 30000))
+        << site_->accessLog().join('\n').toStdString();
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在回看：回看新闻台 · 早间回顾");
 }
 
 // "预约录制" in the menu of a programme still to come keeps a recording of

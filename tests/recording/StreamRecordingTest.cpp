@@ -290,6 +290,50 @@ TEST_F(StreamRecording, TheProgrammesEndEndsTheRecording) {
     EXPECT_LT(recorded.duration, 5.0);
 }
 
+// A live stream that stops (the demo archive sends as much as was asked for,
+// then closes) is a broken-off stream: the recording goes on in a new file
+// when the player opens the channel again (its next source), and ends with a
+// notice when nothing is opened in time, instead of counting on.
+TEST_F(StreamRecording, ALiveStreamThatStopsGoesOnInTheNextLoadOrEndsWithANotice) {
+    const QDateTime start(QDate::currentDate().addDays(-1), QTime(10, 0));
+    const auto archived = [&](int from) {
+        const auto text = [](const QDateTime& t) {
+            return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+        };
+        return QStringLiteral("/iptv/archive/news.ts?playseek=") + text(start.addSecs(from)) +
+               QLatin1Char('-') + text(start.addSecs(from + 6));
+    };
+    QObject* surface = playInMediaPlayer(archived(0));
+    ASSERT_TRUE(surface);
+    StreamRecorder::Options options = optionsFor(folder_.path());
+    options.lostLimitMs = 3000;
+    StreamRecorder recorder(options);
+    QSignalSpy stopped(&recorder, &StreamRecorder::stopped);
+    QSignalSpy breaks(surface, SIGNAL(streamRecordBroken(int)));
+    ASSERT_TRUE(recorder.start(surface, QStringLiteral("回看新闻")));
+    ASSERT_TRUE(waitUntil([&] { return recorder.currentFile().isEmpty(); }, 15000));
+    // Broken off (4), not ended.
+    ASSERT_EQ(breaks.size(), 1);
+    EXPECT_EQ(breaks.at(0).at(0).toInt(), 4);
+    EXPECT_TRUE(recorder.isRecording());
+
+    auto* control = qobject_cast<MediaPlayerControl*>(instance_.widget);
+    control->setUrl(site_->url(archived(6)));
+    ASSERT_TRUE(waitUntil([&] { return !recorder.currentFile().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !recorder.isRecording(); }, 20000));
+    ASSERT_EQ(stopped.count(), 1);
+    EXPECT_EQ(stopped.at(0).at(0).toString(), "直播信号中断，录制已停止。");
+    EXPECT_FALSE(recorder.ticker().isActive());
+    // Both parts finished under their own names.
+    ASSERT_TRUE(waitUntil([&] { return recorder.files().size() == 2; }, 5000))
+        << QDir(folder_.path()).entryList(QDir::Files).join(' ').toStdString();
+    for (const QString& file : recorder.files()) {
+        const Probe recorded = probe(file);
+        EXPECT_TRUE(recorded.ok) << recorded.error.toStdString();
+        EXPECT_GT(recorded.duration, 1.0) << file.toStdString();
+    }
+}
+
 // The child of the crash test: records the live channel until it is killed.
 TEST(RecordingChild, RecordsUntilKilled) {
     const QString url = qEnvironmentVariable("QUORVI_RECORD_CHILD_URL");

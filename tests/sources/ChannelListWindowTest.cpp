@@ -30,6 +30,7 @@
 #include "features/channels/ChannelListRows.h"
 #include "features/channels/SourceSwitcher.h"
 #include "features/library/LibraryFeatures.h"
+#include "features/recording/RecordingFeatures.h"
 #include "library/Favourites.h"
 #include "library/LibraryRows.h"
 #include "library/LibraryStore.h"
@@ -37,6 +38,7 @@
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "playback/SilentStreamWatch.h"
+#include "recording/StreamRecorder.h"
 #include "sources/ChannelLists.h"
 #include "support/MainWindowSuite.h"
 #include "support/TestServices.h"
@@ -417,6 +419,41 @@ TEST_F(ChannelListWindowTest, AChannelOfSeveralSourcesSwitchesToTheOneThatPlays)
     EXPECT_EQ(window->sourceSwitcher().current(), 2);
     ASSERT_TRUE(waitUntil([&] { return played("/iptv/source/good.ts 200") > good; }, 15000));
     EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：多线路台");
+}
+
+// A recording of a channel follows it to its next source in a new file.
+TEST_F(ChannelListWindowTest, ARecordingFollowsItsChannelToTheNextSource) {
+    // Eight seconds of picture, then a stall; then a source that plays.
+    QFile list(data.path() + "/follow.m3u");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(("#EXTM3U\n#EXTINF:-1,跟录台\n" + site_->url("/iptv/source/stall.ts?after=8") +
+                "\n#EXTINF:-1,跟录台\n" + site_->url("/iptv/source/good.ts") + "\n")
+                   .toUtf8());
+    list.close();
+    window->channelListRows().addAndShow(QUrl::fromLocalFile(list.fileName()));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    SourceSwitcher& switcher = window->sourceSwitcher();
+    switcher.setStallMs(2000);
+    StreamRecorder& recorder = window->recording().recorder();
+    QSignalSpy stopped(&recorder, &StreamRecorder::stopped);
+
+    programmes().setCurrentRow(0);
+    window->playback().activation().activate(ProgrammeActivation::StreamTv);
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->playback().mediaPlayer().playState() == PlayState::Playing; }, 15000));
+    ASSERT_EQ(switcher.current(), 0);
+    window->recording().toggle();
+    ASSERT_TRUE(recorder.isRecording()) << recorder.error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return logged("GET /iptv/source/good.ts 200"); }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->playback().mediaPlayer().playState() == PlayState::Playing; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.elapsedSeconds() >= 2; }, 5000));
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_EQ(stopped.count(), 0);
+    EXPECT_FALSE(recorder.currentFile().isEmpty());
+    window->recording().toggle();
+    ASSERT_TRUE(waitUntil([&] { return recorder.files().size() == 2; }, 10000))
+        << recorder.files().join('\n').toStdString();
 }
 
 }  // namespace

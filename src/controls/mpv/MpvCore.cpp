@@ -304,6 +304,7 @@ void MpvCore::handle(const Event& e) {
         case MPV_EVENT_FILE_LOADED:
             if (!currentFile_) break;
             loaded_ = true;
+            sizeKnown_ = !propertyText("file-size").isEmpty();
             emit fileLoaded();
             break;
         case MPV_EVENT_END_FILE: {
@@ -340,8 +341,10 @@ void MpvCore::handle(const Event& e) {
             if (reason == EndReason::Error && e.endError == MPV_ERROR_UNKNOWN_FORMAT &&
                 readAsxPlaylist())
                 break;
+            // A stream of unknown size (live television) has no end of its
+            // own: when it stops, it broke off.
             if (reason == EndReason::Eof)
-                breakRecord(RecordBreak::End);
+                breakRecord(sizeKnown_ ? RecordBreak::End : RecordBreak::Lost);
             else if (reason == EndReason::Error)
                 breakRecord(RecordBreak::Lost);
             emit fileEnded(reason, e.endError);
@@ -510,6 +513,10 @@ void MpvCore::startLoad(const QString& address, const QVariantMap& fileOptions) 
     expanded_ = false;
     currentFile_ = false;
     entryIsLoad_ = true;
+    // Nothing of the new medium has been read: a recording set before its
+    // cache says otherwise is written as the stream is read.
+    demuxerEof_ = false;
+    sizeKnown_ = false;
     const MpvLoadCommand loadfile(address, fileOptions);
     // Asynchronous like every command; libmpv copies the node.
     mpv_command_node_async(handle_, kLoadReply | uint64_t(loads_),

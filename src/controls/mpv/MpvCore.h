@@ -38,7 +38,7 @@ class MpvCore : public QObject {
         Reload = 1,  // the medium is loaded again (a reconnect or another medium)
         Stop = 2,    // the medium was stopped
         End = 3,     // the medium played to its end
-        Lost = 4,    // the medium broke off with an error
+        Lost = 4,    // the medium broke off with an error, or a live stream stopped
     };
     Q_ENUM(RecordBreak)
 
@@ -178,6 +178,9 @@ class MpvCore : public QObject {
     QPointer<QNetworkReply> asxRead_;
 
     bool loaded_ = false;
+    // Whether the loaded medium's size is known (a file, a download with a
+    // length), as opposed to a stream that runs until it stops (live).
+    bool sizeKnown_ = false;
     double timePos_ = 0;
     double duration_ = 0;
     bool paused_ = false;

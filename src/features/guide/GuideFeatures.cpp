@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QTreeView>
+#include <optional>
 
 #include "catalogue/ProgrammeList.h"
 #include "catalogue/ProgrammeListModel.h"
@@ -15,6 +16,7 @@
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Clock.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
@@ -52,9 +54,13 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
         if (section != kStreamSection || !channelAt(row)) return {};
         return {{QStringLiteral("节目单"), [this, row] { openSchedule(row); }}, {}};
     });
-    // Another programme started: the archive's answer no longer matters.
-    connect(&host.playback().activation(), &ProgrammeActivation::activated, this,
-            [this] { QObject::disconnect(archiveWatch_); });
+    // Another programme started: the archive's answer and end no longer matter.
+    connect(&host.playback().activation(), &ProgrammeActivation::activated, this, [this] {
+        QObject::disconnect(archiveWatch_);
+        QObject::disconnect(archiveEnd_);
+        ++archiveReads_;
+    });
+    reader_.setMaxThreadCount(1);
     QTreeView* view = parts_.streamList.view();
     auto* keys = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), view);
     keys->setContext(Qt::WidgetShortcut);
@@ -125,9 +131,44 @@ void GuideFeatures::playArchive(const Channel& channel, const Programme& program
                 if (schedule_) schedule_->notice()->setText(QStringLiteral("回看不可用"));
             }
         });
+    archiveEnd_ = connect(&playback.mediaPlayer(), &MediaPlayer::playStateChange, this,
+                          [this, channel, programme](int state) {
+                              if (state != PlayState::MediaEnded) return;
+                              QObject::disconnect(archiveEnd_);
+                              followArchive(channel, programme);
+                          });
     parts_.host.window()->setWindowTitle(
         kArchiveCaption +
         (channel.name + QStringLiteral(" · ") + programme.title).left(kShownNameLength));
+}
+
+void GuideFeatures::followArchive(const Channel& channel, const Programme& played) {
+    const quint64 ticket = ++archiveReads_;
+    runInBackground(
+        reader_, this,
+        [path = guidePath_, key = played.channel, from = played.stop] {
+            std::optional<Programme> next;
+            GuideStore store(path);
+            if (!store.isOpen()) return next;
+            // Its successor starts where it stopped (or after a gap).
+            for (Programme& p : store.programmes(key, from, from + 2 * 24 * 3600))
+                if (p.start >= from) {
+                    next = std::move(p);
+                    break;
+                }
+            return next;
+        },
+        [this, ticket, channel](std::optional<Programme>& next) {
+            if (ticket != archiveReads_ || !next) return;
+            const qint64 now = parts_.host.clock().now().toSecsSinceEpoch();
+            if (next->stop <= now) {
+                playArchive(channel, *next);
+            } else if (next->start <= now) {
+                parts_.host.playback().activation().activate(ProgrammeActivation::StreamTv,
+                                                             channel.name, channel.link,
+                                                             loadOptionsFor(channel));
+            }
+        });
 }
 
 QString GuideFeatures::titleOnAir(const QString& channel) const {

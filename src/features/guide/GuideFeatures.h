@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -51,7 +52,9 @@ class GuideFeatures : public QObject {
     // "节目单" of the stream list's row; false when the row is no channel.
     bool openSchedule(int row);
     // Plays a past programme of `channel` from its archive; the caption
-    // says "正在回看：" with the channel and the programme.
+    // says "正在回看：" with the channel and the programme. When it has played
+    // to its end, the channel's next programme follows: from the archive when
+    // it is over too, live when it is on air.
     void playArchive(const Channel& channel, const Programme& programme);
     // The title on air of the shown channel named `channel`; empty when the
     // guide knows none.
@@ -63,10 +66,17 @@ class GuideFeatures : public QObject {
 
   private:
     const Channel* channelAt(int row) const;
+    // The archived programme `played` of `channel` ended: its successor plays.
+    void followArchive(const Channel& channel, const Programme& played);
 
     Parts parts_;
-    // Watches the player while an archived programme opens.
+    // Watches the player while an archived programme opens, and for its end.
     QMetaObject::Connection archiveWatch_;
+    QMetaObject::Connection archiveEnd_;
+    // Reads the programme after an archived one; a newer programme played
+    // makes an older read's answer void.
+    QThreadPool reader_;
+    quint64 archiveReads_ = 0;
     // The guide's file: the refresher writes it, the column and 节目单 read it.
     QString guidePath_;
     std::unique_ptr<GuideRefresher> refresher_;

@@ -69,10 +69,22 @@ RecordingFeatures::RecordingFeatures(FeatureHost& host, const LibraryUnits& unit
     connect(recorder_.get(), &StreamRecorder::stopped, this, [this](const QString& message) {
         if (!message.isEmpty()) tell(message);
     });
-    // A new programme or file ends the recording of the one before.
-    connect(&playback_.activation(), &ProgrammeActivation::activated, recorder_.get(),
-            &StreamRecorder::stop);
-    connect(&playback_.localFiles(), &LocalFiles::opened, recorder_.get(), &StreamRecorder::stop);
+    // A new programme or file ends the recording of the one before; the
+    // live channel being recorded, opened on another of its sources, is
+    // recorded on (the recorder goes on in a new file).
+    connect(&playback_.activation(), &ProgrammeActivation::activated, this,
+            [this](int section, const QString& name) {
+                const bool same = section == 1 && section == recordedSection_ &&
+                                  name == recordedChannel_ && !name.isEmpty();
+                if (!same) recorder_->stop();
+                playingSection_ = section;
+                playingChannel_ = name;
+            });
+    connect(&playback_.localFiles(), &LocalFiles::opened, this, [this] {
+        recorder_->stop();
+        playingSection_ = -1;
+        playingChannel_.clear();
+    });
 
     host.addMenuEntries(HostMenu::Context, {{QStringLiteral("录制节目"), [this] { toggle(); }}});
     auto* ctrlR = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), ui_.window);
@@ -165,7 +177,12 @@ void RecordingFeatures::toggle() {
         folder_ = recordingFolder();
         recorder_->setFolder(folder_);
     }
-    if (!recorder_->start(playingSurface(), playingName())) tell(recorder_->error());
+    if (!recorder_->start(playingSurface(), playingName())) {
+        tell(recorder_->error());
+        return;
+    }
+    recordedSection_ = playingSection_;
+    recordedChannel_ = playingChannel_;
 }
 
 void RecordingFeatures::tell(const QString& text) {

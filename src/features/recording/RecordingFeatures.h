@@ -77,6 +77,13 @@ class RecordingFeatures : public QObject {
     std::unique_ptr<RecordingPlans> plans_;
     std::unique_ptr<RecordingScheduler> scheduler_;
     RecordingLabel* label_;
+    // The channel that plays (section and name, from its activation) and the
+    // one being recorded: a live channel opened again (its next source, a
+    // reconnect) is recorded on in a new file.
+    int playingSection_ = -1;
+    QString playingChannel_;
+    int recordedSection_ = -1;
+    QString recordedChannel_;
 };
 
 }  // namespace quorvi
