@@ -15,8 +15,11 @@
 
 #include "app/MainMenus.h"
 #include "app/WindowShell.h"
+#include "controls/Clsid.h"
+#include "controls/ComponentRegistry.h"
 #include "features/viewer/ViewerFeatures.h"
 #include "hosting/EngineChoices.h"
+#include "hosting/QvodControl.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
@@ -208,4 +211,21 @@ TEST_F(ViewerWindowTest, ThePictureShapeIsKeptPerChannel) {
     ASSERT_TRUE(playFilm());
     EXPECT_EQ(engine().pictureShape(), PictureShape::Ratio4x3);
     EXPECT_EQ(viewer().shape(), PictureShape::Ratio4x3);
+}
+
+TEST_F(ViewerWindowTest, TheFilmSectionsPlayerOffersTheSameChoices) {
+    // The P2P player is a module of its own; its surface answers by name too.
+    ASSERT_TRUE(ts.services.components->isRegistered(kQvodPlayerClsid)) << "P2P module not built";
+    QSignalSpy applied(&viewer(), &ViewerFeatures::choicesApplied);
+    window->playback().activation().activate(ProgrammeActivation::Films,
+                                             QStringLiteral("双语演示片"), film());
+    ASSERT_TRUE(waitUntil([&] { return applied.count() > 0; }, 15000));
+    EXPECT_EQ(window->playback().playingEngineHost(), window->state().qvodControl.GetHostWindow());
+    EXPECT_EQ(texts(submenu("音轨")), (QStringList{"国语 (chi) *", "English (eng)"}));
+    item(submenu("音轨"), "English (eng)")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return selected(Kind::Audio) == 2; }));
+    item(submenu("画面比例"), "裁剪填满")->trigger();
+    EXPECT_EQ(engine().pictureShape(), PictureShape::Fill);
+    EXPECT_EQ(viewer().store().choice(ViewerFeatures::channelKey(2, {}, film(), {})),
+              (ChannelChoice{"eng", {}, false, PictureShape::Fill}));
 }
