@@ -103,6 +103,13 @@ TEST_F(ViewerWindowTest, TheMenusListTheTracksAndTheChosenLanguageIsUsedOnTheNex
     ASSERT_TRUE(
         waitUntil([&] { return selected(Kind::Audio) == 2 && selected(Kind::Subtitle) == 1; }));
     EXPECT_EQ(texts(submenu("音轨")), (QStringList{"国语 (chi)", "English (eng) *"}));
+    // The player opening the stream again by itself (as a reconnect does)
+    // keeps the chosen tracks.
+    QSignalSpy applied(&viewer(), &ViewerFeatures::choicesApplied);
+    window->playback().mediaPlayer().setUrl(film());
+    ASSERT_TRUE(waitUntil([&] { return applied.count() > 0; }, 15000));
+    EXPECT_TRUE(
+        waitUntil([&] { return selected(Kind::Audio) == 2 && selected(Kind::Subtitle) == 1; }));
 
     // A restart: the channel's sound and subtitles come back as chosen.
     close();

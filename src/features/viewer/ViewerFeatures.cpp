@@ -129,7 +129,10 @@ void ViewerFeatures::onTracksChanged() {
     if (sender() != surface_) return;
     const std::vector<MediaTrack> all = playing().tracks();
     if (all.empty()) {
+        // What the player opens next in its place (a reconnect, an engine's
+        // own reload) gets the choices again.
         seenEmpty_ = true;
+        pending_ = true;
         return;
     }
     // Chosen only once the player has chosen its own default tracks.

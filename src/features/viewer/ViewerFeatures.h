@@ -88,8 +88,8 @@ class ViewerFeatures : public QObject {
     bool loudness_ = false;
     QString key_;
     ChannelChoice choice_;
-    // The medium's kept languages are still to be chosen; the engine's list
-    // must first be seen empty (the medium before it gone).
+    // The kept languages are still to be chosen in the medium that starts;
+    // the engine's list must first be seen empty (the medium before it gone).
     bool pending_ = false;
     bool seenEmpty_ = false;
     QPointer<QObject> surface_;
