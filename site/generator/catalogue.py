@@ -62,6 +62,14 @@ FILM_MEDIA = [
     ("river.mkv", "FILM RIVER", 415), ("summit.mp4", "FILM SUMMIT", 466),
 ]
 
+# A film with two sound tracks of their own languages and tones and a Chinese
+# subtitle track: (file name, label, [(language, title, tone Hz)], subtitle
+# (language, title)). It is listed last on the page 剧情片 as TRACK_FILM_TITLE.
+TRACK_FILM = ("duet.mkv", "FILM DUET", [("chi", "国语", 523), ("eng", "English", 784)],
+              ("chi", "中文字幕"))
+TRACK_FILM_TITLE = "双语演示片"
+TRACK_FILM_PAGE = "/dyjuqing.html"
+
 HD_CHANNELS = {
     "推荐": ["CCTV-1 综合高清", "湖南卫视高清", "浙江卫视高清", "江苏卫视高清", "东方卫视高清",
              "CCTV-5 体育高清", "凤凰卫视中文台"],

@@ -5,6 +5,7 @@ and plays its own tone, so that each one is told apart at a glance:
   media/hd/*.flv    H.264/AAC FLV with a keyframe index (HD net TV)
   media/film/*      MP4 and MKV films of a few minutes (online films)
   live/*.ts         MPEG-TS clips that the server loops as live channels
+  media/film/duet.mkv  a film of two sound tracks and a subtitle track
 """
 import os
 import subprocess
@@ -84,6 +85,39 @@ def live_job(root, i, stem, label, freq):
          "-f", "mpegts", out])
 
 
+def srt_time(seconds):
+    return "%02d:%02d:%02d,000" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
+
+
+def tracks_job(root, seconds=60):
+    """The film of several tracks: each sound track its own tone and
+    language, and a subtitle track of a line every five seconds."""
+    name, label, sounds, (sub_lang, sub_title) = cat.TRACK_FILM
+    out = os.path.join(root, "media", "film", name)
+    srt = out + ".srt.tmp"
+    with open(srt, "w", encoding="utf-8") as f:
+        for n, start in enumerate(range(0, seconds, 5)):
+            f.write("%d\n%s --> %s\n演示字幕 第%d句\n\n" % (n + 1, srt_time(start),
+                                                              srt_time(start + 4), n + 1))
+    args = ["-f", "lavfi", "-i", picture("testsrc2", "320x180", 12, seconds, label, 200)]
+    for _, _, freq in sounds:
+        args += ["-f", "lavfi", "-i", tone(freq, 22050, seconds)]
+    args += ["-i", srt, "-map", "0:v"]
+    for k in range(len(sounds)):
+        args += ["-map", "%d:a" % (k + 1)]
+    args += ["-map", "%d:s" % (len(sounds) + 1),
+             "-c:v", "libx264", "-preset", "veryfast", "-crf", "36", "-g", "24",
+             "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "24k", "-ac", "1", "-c:s", "srt"]
+    for k, (lang, title, _) in enumerate(sounds):
+        args += ["-metadata:s:a:%d" % k, "language=" + lang, "-metadata:s:a:%d" % k, "title=" + title]
+    args += ["-metadata:s:s:0", "language=" + sub_lang, "-metadata:s:s:0", "title=" + sub_title,
+             "-disposition:s:0", "0", out]
+    try:
+        run(args)
+    finally:
+        os.remove(srt)
+
+
 def write_all(root):
     for d in ("media/hd", "media/film", "live"):
         os.makedirs(os.path.join(root, d), exist_ok=True)
@@ -94,6 +128,7 @@ def write_all(root):
         jobs.append((hd_job, i, stem, label, freq))
     for i, (stem, label, freq) in enumerate(cat.LIVE_MEDIA):
         jobs.append((live_job, i, stem, label, freq))
+    jobs.append((tracks_job,))
     with ThreadPoolExecutor(max_workers=2) as pool:
         futures = [pool.submit(job, root, *args) for job, *args in jobs]
         for f in futures:

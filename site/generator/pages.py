@@ -126,6 +126,9 @@ def write_film_pages(root, torrents):
             title = cat.FILM_TITLES[i % len(cat.FILM_MEDIA)]
             names += [title + "（P2P）", title + "（种子）"]
             links += [torrent_magnet(film, torrents[film]), "/p2p/%s.torrent" % film]
+        if path == cat.TRACK_FILM_PAGE:
+            names.append(cat.TRACK_FILM_TITLE)
+            links.append("/media/film/%s" % cat.TRACK_FILM[0])
         enc = "gbk" if i % 2 == 1 else "utf-8"
         write(root, path, catalogue_page(caption, "在线电影点播", names, links, enc), enc)
 

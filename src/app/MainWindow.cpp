@@ -22,6 +22,7 @@
 #include "features/guide/NowPlayingColumn.h"
 #include "features/library/LibraryFeatures.h"
 #include "features/recording/RecordingFeatures.h"
+#include "features/viewer/ViewerFeatures.h"
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
@@ -122,6 +123,7 @@ void MainWindow::makeLibraryAndRecording() {
     library_ =
         std::make_unique<LibraryFeatures>(*featureHost_, libraryUnits(ui_, state_), *catalogue_);
     featureHost_->setRowMenu(library_->favourites());
+    featureHost_->setPlayerKeys(library_->keys());
     // The channel lists' rows come later; the sources are asked for when a row plays.
     sourceSwitcher_ = std::make_unique<SourceSwitcher>(
         *featureHost_,
@@ -129,6 +131,8 @@ void MainWindow::makeLibraryAndRecording() {
             return channelListRows_ ? channelListRows_->sourcesOf(row) : std::vector<Channel>{};
         },
         ui_.状态标签);
+    // Its menu entries come before the recording's, which end the menu.
+    viewer_ = std::make_unique<ViewerFeatures>(*featureHost_, ui_.状态标签);
     recording_ = std::make_unique<RecordingFeatures>(*featureHost_, libraryUnits(ui_, state_),
                                                      library_->notice(), library_->favourites());
     connect(&recording_->scheduler(), &RecordingScheduler::allEnded, this,
@@ -189,6 +193,7 @@ MainWindow::~MainWindow() {
     // catalogue and the players it is wired to. A recording ends before it:
     // its notices go to the library's label.
     recording_.reset();
+    viewer_.reset();
     library_.reset();
     featureHost_.reset();
 }

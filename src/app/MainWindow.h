@@ -27,6 +27,7 @@ class LibraryFeatures;
 class GuideFeatures;
 class NowPlayingColumn;
 class RecordingFeatures;
+class ViewerFeatures;
 struct Reminder;
 class WindowFeatureHost;
 class WindowShell;
@@ -69,6 +70,8 @@ class MainWindow : public QWidget {
     // Favourites, history, resume positions and the player keys.
     LibraryFeatures& library() { return *library_; }
     RecordingFeatures& recording() { return *recording_; }
+    // Tracks, loudness and the picture's shape of what plays.
+    ViewerFeatures& viewer() { return *viewer_; }
     // The user's channel lists and their rows in the stream section.
     ChannelLists& channelLists() { return *channelLists_; }
     ChannelListRows& channelListRows() { return *channelListRows_; }
@@ -118,6 +121,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<WindowFeatureHost> featureHost_;
     std::unique_ptr<LibraryFeatures> library_;
     std::unique_ptr<RecordingFeatures> recording_;
+    std::unique_ptr<ViewerFeatures> viewer_;
     std::unique_ptr<ChannelLists> channelLists_;
     std::unique_ptr<ChannelListRows> channelListRows_;
     std::unique_ptr<SourceSwitcher> sourceSwitcher_;

@@ -6,6 +6,7 @@
 #include "app/WindowModes.h"
 #include "app/WindowShell.h"
 #include "library/Favourites.h"
+#include "library/ZapKeys.h"
 
 namespace quorvi {
 
@@ -17,7 +18,23 @@ void addEntries(QMenu* menu, const QList<FeatureAction>& entries) {
             menu->addSeparator();
             continue;
         }
+        if (entry.entries) {
+            // Filled anew each time it opens: what it lists may have changed.
+            QMenu* sub = menu->addMenu(entry.text);
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, entries = entry.entries] {
+                sub->clear();
+                addEntries(sub, entries());
+            });
+            continue;
+        }
         QAction* action = menu->addAction(entry.text);
+        action->setEnabled(bool(entry.run));
+        if (entry.checked) {
+            action->setCheckable(true);
+            action->setChecked(entry.checked());
+            QObject::connect(menu, &QMenu::aboutToShow, action,
+                             [action, checked = entry.checked] { action->setChecked(checked()); });
+        }
         QObject::connect(action, &QAction::triggered, action, [run = entry.run] {
             if (run) run();
         });
@@ -32,6 +49,21 @@ void WindowFeatureHost::setRowMenu(Favourites& favourites) {
     rowMenu_ = &favourites;
     for (RowEntries& entries : waiting_) addRowEntries(std::move(entries));
     waiting_.clear();
+}
+
+void WindowFeatureHost::setPlayerKeys(ZapKeys& keys) {
+    playerKeys_ = &keys;
+    for (const FeatureKey& key : std::as_const(waitingKeys_))
+        keys.addKey(key.key, key.text, key.run);
+    waitingKeys_.clear();
+}
+
+void WindowFeatureHost::addPlayerKeys(const QList<FeatureKey>& keys) {
+    if (!playerKeys_) {
+        waitingKeys_ += keys;
+        return;
+    }
+    for (const FeatureKey& key : keys) playerKeys_->addKey(key.key, key.text, key.run);
 }
 
 void WindowFeatureHost::bringBack() {

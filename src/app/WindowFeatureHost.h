@@ -7,6 +7,7 @@
 namespace quorvi {
 
 class Favourites;
+class ZapKeys;
 class WindowShell;
 
 // The main window as the features see it: its menus take their entries, its
@@ -26,6 +27,9 @@ class WindowFeatureHost : public FeatureHost {
     // The rows' menu is the favourites' menu: entries handed over before it
     // exists are placed then.
     void setRowMenu(Favourites& favourites);
+    // The player keys take the features' keys: keys handed over before they
+    // exist are added then.
+    void setPlayerKeys(ZapKeys& keys);
 
     QWidget* window() const override { return parts_.window; }
     Dialogs& dialogs() const override { return parts_.dialogs; }
@@ -37,11 +41,14 @@ class WindowFeatureHost : public FeatureHost {
     Playback& playback() const override { return parts_.playback; }
     void addMenuEntries(HostMenu menu, const QList<FeatureAction>& entries) override;
     void addRowEntries(RowEntries entries) override;
+    void addPlayerKeys(const QList<FeatureKey>& keys) override;
 
   private:
     Parts parts_;
     Favourites* rowMenu_ = nullptr;
     std::vector<RowEntries> waiting_;
+    ZapKeys* playerKeys_ = nullptr;
+    QList<FeatureKey> waitingKeys_;
 };
 
 }  // namespace quorvi

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace quorvi {
@@ -49,6 +50,23 @@ QString ZapKeys::keyList() {
         "\r\n"
         "节目列表、滑块和按钮有焦点时，方向键和空格由它们使用；\r\n"
         "单击视频画面后即可用上面的按键。");
+}
+
+void ZapKeys::addKey(int key, const QString& text, std::function<void()> run) {
+    extras_.append({key, text, std::move(run)});
+}
+
+QString ZapKeys::shownKeyList() const {
+    QString list = keyList();
+    // After the designed keys, before the note about the focus.
+    const QString note = QStringLiteral("\r\n\r\n");
+    const qsizetype at = list.indexOf(note);
+    QString lines;
+    for (const ExtraKey& extra : extras_)
+        lines += QStringLiteral("\r\n") + QKeySequence(extra.key).toString() + QLatin1Char('\t') +
+                 extra.text;
+    if (at < 0) return list + lines;
+    return list.insert(at, lines);
 }
 
 bool ZapKeys::playerHasFocus() const {
@@ -111,8 +129,11 @@ bool ZapKeys::handle(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Home:
             return runIf(actions_.fromStart);
         default:
-            return false;
+            break;
     }
+    for (const ExtraKey& extra : extras_)
+        if (extra.key == key) return runIf(extra.run);
+    return false;
 }
 
 void ZapKeys::digitsDue() {

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <functional>
 
@@ -38,8 +39,14 @@ class ZapKeys : public QObject {
             ZapActions actions, QObject* parent = nullptr);
     ~ZapKeys() override;
 
-    // The keys as the "快捷键" entry lists them.
+    // The designed keys as the "快捷键" entry lists them.
     static QString keyList();
+    // A further key (no modifiers) that acts under the same rule as the
+    // player keys; `text` says what it does. A player key's own key is not
+    // taken over.
+    void addKey(int key, const QString& text, std::function<void()> run);
+    // keyList() with the further keys' lines.
+    QString shownKeyList() const;
 
     // The pause after the digits (its handler is `digitsDue`).
     QTimer& digitTimer() { return digitTimer_; }
@@ -57,6 +64,12 @@ class ZapKeys : public QObject {
     QList<QPointer<QWidget>> playerUnits_;
     std::function<bool()> fullScreen_;
     ZapActions actions_;
+    struct ExtraKey {
+        int key;
+        QString text;
+        std::function<void()> run;
+    };
+    QList<ExtraKey> extras_;
     QTimer digitTimer_;
     QString digits_;
 };

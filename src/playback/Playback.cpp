@@ -1,5 +1,6 @@
 #include "playback/Playback.h"
 
+#include <QCheckBox>
 #include <QSlider>
 
 #include "hosting/QvodControl.h"
@@ -32,6 +33,13 @@ Playback::Playback(const PlaybackUnits& units, FlvPlayer& flv, QvodControl& qvod
 }
 
 Playback::~Playback() = default;
+
+QWidget* Playback::playingEngineHost() const {
+    if (units_.选择框1 && units_.选择框1->isChecked()) return flv_.flashControl().GetHostWindow();
+    if (units_.选择框2 && units_.选择框2->isChecked()) return qvod_.GetHostWindow();
+    if (units_.选择框3 && units_.选择框3->isChecked()) return media_->host();
+    return nullptr;
+}
 
 void Playback::checkP2pPlayer() {
     P2pInstallCheck check(services_.registry, services_.shell, services_.dialogs,

@@ -59,6 +59,10 @@ class Playback : public QObject {
     Transport& transport() { return *transport_; }
     P2pMonitor& monitor() { return *monitor_; }
     LocalFiles& localFiles() { return *localFiles_; }
+    // The host window of the engine the engine indicator shows in the video
+    // area (null when none is chosen or it has not been made); the viewer's
+    // choices reach its player through EngineChoices.
+    QWidget* playingEngineHost() const;
 
   private:
     PlaybackUnits units_;

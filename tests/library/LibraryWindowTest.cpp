@@ -253,7 +253,11 @@ TEST_F(LibraryWindowTest, ShortcutEntryComesAfterTheDesignedEntries) {
     (*keys)->trigger();
     ASSERT_EQ(ts.dialogs->messages().size(), 1);
     EXPECT_EQ(ts.dialogs->messages()[0].title, "快捷键");
-    EXPECT_EQ(ts.dialogs->messages()[0].text, ZapKeys::keyList());
+    // The designed keys, and those of other features after them.
+    const QString text = ts.dialogs->messages()[0].text;
+    EXPECT_EQ(text, window->library().keys().shownKeyList());
+    EXPECT_TRUE(text.startsWith(ZapKeys::keyList().section(QStringLiteral("\r\n\r\n"), 0, 0)));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nA\t")));
 }
 
 TEST_F(LibraryWindowTest, DamagedLibraryIsSetAsideWithAMessage) {

@@ -5,6 +5,7 @@
 #include <mpv/client.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -93,6 +94,7 @@ enum Observed : uint64_t {
     kTitle,
     kWidth,
     kHeight,
+    kTracks,
 };
 
 struct ObservedProperty {
@@ -111,6 +113,7 @@ constexpr ObservedProperty kObserved[] = {
     {kTitle, "media-title", MPV_FORMAT_STRING},
     {kWidth, "width", MPV_FORMAT_INT64},
     {kHeight, "height", MPV_FORMAT_INT64},
+    {kTracks, "track-list", MPV_FORMAT_NODE},
 };
 
 const mpv_node* mapValue(const mpv_node& map, const char* key) {
@@ -125,6 +128,37 @@ double nodeDouble(const mpv_node* n) {
     if (n->format == MPV_FORMAT_DOUBLE) return n->u.double_;
     if (n->format == MPV_FORMAT_INT64) return static_cast<double>(n->u.int64);
     return 0;
+}
+
+QString nodeText(const mpv_node* n) {
+    return n && n->format == MPV_FORMAT_STRING ? QString::fromUtf8(n->u.string) : QString();
+}
+
+bool nodeFlag(const mpv_node* n) {
+    return n && n->format == MPV_FORMAT_FLAG && n->u.flag;
+}
+
+// `track-list`: an array of maps, one per track. Ids are small numbers; a
+// language and a title come from the stream and are kept as plain text.
+std::vector<MediaTrack> tracksOf(const mpv_node& list) {
+    std::vector<MediaTrack> tracks;
+    if (list.format != MPV_FORMAT_NODE_ARRAY || !list.u.list) return tracks;
+    for (int i = 0; i < list.u.list->num; ++i) {
+        const mpv_node& t = list.u.list->values[i];
+        MediaTrack track;
+        if (!trackKindFromName(nodeText(mapValue(t, "type")), track.kind)) continue;
+        const mpv_node* id = mapValue(t, "id");
+        if (!id || id->format != MPV_FORMAT_INT64 || id->u.int64 <= 0 || id->u.int64 > 1 << 20)
+            continue;
+        track.id = int(id->u.int64);
+        track.language = nodeText(mapValue(t, "lang")).left(64);
+        track.title = nodeText(mapValue(t, "title")).left(256);
+        track.codec = nodeText(mapValue(t, "codec")).left(64);
+        track.selected = nodeFlag(mapValue(t, "selected"));
+        track.external = nodeFlag(mapValue(t, "external"));
+        tracks.push_back(track);
+    }
+    return tracks;
 }
 
 }  // namespace
@@ -147,6 +181,7 @@ struct MpvCore::Event {
     // A playlist expanded in place of the entry: the first new entry.
     int64_t insertedEntry = 0;
     int error = 0;
+    std::vector<MediaTrack> tracks;
 };
 
 MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), options_(options) {
@@ -169,6 +204,9 @@ MpvCore::MpvCore(const MpvOptions& options, QObject* parent) : QObject(parent), 
     setOption("demuxer-lavf-o",
               QStringLiteral("protocol_whitelist=[%1]").arg(QLatin1String(kStreamProtocols)));
     setOption("sub-auto", QStringLiteral("no"));
+    // A track chosen in one medium is not looked for in the next: each new
+    // medium starts with its own default tracks.
+    setOption("reset-on-next-file", QStringLiteral("aid,sid"));
     setOption("audio-display", QStringLiteral("no"));
     setOption("hwdec", options_.hwdec);
     const QString interop = MpvOptions::hwdecInterop(options_.hwdec);
@@ -248,6 +286,10 @@ void MpvCore::drain() {
                         break;
                     case MPV_FORMAT_NODE: {
                         const auto* n = static_cast<mpv_node*>(p->data);
+                        if (e.reply == kTracks) {
+                            e.tracks = tracksOf(*n);
+                            break;
+                        }
                         e.cacheEnd = nodeDouble(mapValue(*n, "cache-end"));
                         const mpv_node* eof = mapValue(*n, "eof");
                         e.cacheEof = eof && eof->format == MPV_FORMAT_FLAG && eof->u.flag;
@@ -405,6 +447,11 @@ void MpvCore::handle(const Event& e) {
                             ? saturatingCast<int>(clampStreamNumber(e.number, kMaxPictureSide))
                             : 0;
                     break;
+                case kTracks:
+                    if (e.tracks == tracks_) break;
+                    tracks_ = e.tracks;
+                    emit tracksChanged();
+                    break;
             }
             break;
         default:
@@ -424,6 +471,10 @@ void MpvCore::resetValues() {
     mediaTitle_.clear();
     videoWidth_ = 0;
     videoHeight_ = 0;
+    if (!tracks_.empty()) {
+        tracks_.clear();
+        emit tracksChanged();
+    }
 }
 
 void MpvCore::command(const QStringList& args, uint64_t reply) {
@@ -601,7 +652,49 @@ void MpvCore::setVolume(int volume) {
 }
 
 void MpvCore::setStretch(bool stretch) {
-    setPropertyString("keepaspect", stretch ? QStringLiteral("no") : QStringLiteral("yes"));
+    stretch_ = stretch;
+    applyShape();
+}
+
+void MpvCore::setPictureShape(PictureShape shape) {
+    shape_ = shape;
+    applyShape();
+}
+
+// The shape's three properties, set together.
+void MpvCore::applyShape() {
+    const bool keep = shape_ == PictureShape::Auto ? !stretch_ : shape_ != PictureShape::Stretch;
+    setPropertyString("keepaspect", keep ? QStringLiteral("yes") : QStringLiteral("no"));
+    // -1: the medium's own ratio ("no" would be square pixels).
+    QString ratio = QStringLiteral("-1");
+    if (shape_ == PictureShape::Ratio4x3) ratio = QStringLiteral("4:3");
+    if (shape_ == PictureShape::Ratio16x9) ratio = QStringLiteral("16:9");
+    setPropertyString("video-aspect-override", ratio);
+    setPropertyString("panscan",
+                      shape_ == PictureShape::Fill ? QStringLiteral("1.0") : QStringLiteral("0.0"));
+}
+
+void MpvCore::selectTrack(MediaTrack::Kind kind, int id) {
+    const char* property = kind == MediaTrack::Kind::Audio      ? "aid"
+                           : kind == MediaTrack::Kind::Subtitle ? "sid"
+                                                                : "vid";
+    setPropertyString(property, id > 0 ? QString::number(id) : QStringLiteral("no"));
+}
+
+bool MpvCore::addSubtitleFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!handle_ || path.isEmpty() || !file.isAbsolute() || !file.isFile() || !file.isReadable())
+        return false;
+    // The path goes to libmpv as one argument of its own, never as a
+    // command line; an absolute path is never taken for an address.
+    command({QStringLiteral("sub-add"), file.absoluteFilePath(), QStringLiteral("select")});
+    return true;
+}
+
+void MpvCore::setAudioFilter(const QString& chain) {
+    if (chain == audioFilter_) return;
+    audioFilter_ = chain;
+    setPropertyString("af", chain);
 }
 
 void MpvCore::setBufferTime(double seconds) {

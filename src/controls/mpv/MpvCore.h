@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/mpv/MpvOptions.h"
+#include "controls/mpv/PlayerChoices.h"
 
 struct mpv_handle;
 class QNetworkAccessManager;
@@ -79,6 +80,21 @@ class MpvCore : public QObject {
     // are repeated (nearest).
     void setSmoothing(bool on);
 
+    // The viewer's choices, each taking effect in the medium that plays
+    // (never a new load). A track of `kind` by its id; 0 switches the kind
+    // off (subtitles).
+    void selectTrack(MediaTrack::Kind kind, int id);
+    // A subtitle file beside the medium, chosen at once; false for a path
+    // that is not a readable local file.
+    bool addSubtitleFile(const QString& path);
+    // libmpv's audio filter chain ("af"); empty: none. The same chain again
+    // changes nothing.
+    void setAudioFilter(const QString& chain);
+    QString audioFilter() const { return audioFilter_; }
+    // The picture's shape; Auto gives the stretch of setStretch back.
+    void setPictureShape(PictureShape shape);
+    PictureShape pictureShape() const { return shape_; }
+
     // Stream recording: the demuxed stream of what plays is written to
     // `path` (remuxed, never decoded again; the container follows the
     // extension), without a second connection. Empty ends it. A stream still
@@ -114,6 +130,8 @@ class MpvCore : public QObject {
     // settings such as "hwdec" and "hwdec-current".
     QString propertyText(const char* name) const;
     int videoHeight() const { return videoHeight_; }
+    // The medium's tracks as libmpv listed them last (empty when nothing is loaded).
+    const std::vector<MediaTrack>& tracks() const { return tracks_; }
 
   signals:
     // Only the medium of the latest load() is reported: a medium that a
@@ -129,6 +147,8 @@ class MpvCore : public QObject {
     void pausedForCacheChanged(bool paused);
     void bufferingChanged(int percent);
     void cacheChanged();
+    // The medium's tracks or the choice among them changed.
+    void tracksChanged();
     // A recording's file was closed for `why` (a RecordBreak).
     void streamRecordBroken(int why);
     // Nothing more will be written to a recording's file (for a part taken
@@ -145,6 +165,7 @@ class MpvCore : public QObject {
     void setOption(const char* name, const QString& value);
     void setPropertyString(const char* name, const QString& value);
     void resetValues();
+    void applyShape();
     void startLoad(const QString& address, const QVariantMap& fileOptions);
     // Reads the start of the latest load's link, which libmpv could not
     // play, for an ASX playlist; false when there is nothing to read.
@@ -192,6 +213,10 @@ class MpvCore : public QObject {
     QString mediaTitle_;
     int videoWidth_ = 0;
     int videoHeight_ = 0;
+    std::vector<MediaTrack> tracks_;
+    QString audioFilter_;
+    bool stretch_ = false;
+    PictureShape shape_ = PictureShape::Auto;
     QString recordPath_;
     bool recordWanted_ = false;
     // The recording takes the cached part from this position on (-1: it is

@@ -28,6 +28,38 @@ PlayerSurface::PlayerSurface(QWidget* host, std::shared_ptr<MpvCore> core)
     connect(c, &MpvCore::durationChanged, this, &PlayerSurface::playerChanged);
     connect(c, &MpvCore::streamRecordBroken, this, &PlayerSurface::streamRecordBroken);
     connect(c, &MpvCore::streamRecordClosed, this, &PlayerSurface::streamRecordClosed);
+    connect(c, &MpvCore::tracksChanged, this, &PlayerSurface::tracksChanged);
+}
+
+QVariantList PlayerSurface::trackList() const {
+    return tracksToVariant(core_->tracks());
+}
+
+bool PlayerSurface::selectTrack(const QString& kind, int id) {
+    MediaTrack::Kind k;
+    if (!trackKindFromName(kind, k) || id < 0) return false;
+    core_->selectTrack(k, id);
+    return true;
+}
+
+bool PlayerSurface::addSubtitleFile(const QString& path) {
+    return core_->addSubtitleFile(path);
+}
+
+void PlayerSurface::setAudioFilter(const QString& chain) {
+    core_->setAudioFilter(chain);
+}
+
+QString PlayerSurface::audioFilter() const {
+    return core_->audioFilter();
+}
+
+void PlayerSurface::setPictureShape(int shape) {
+    core_->setPictureShape(pictureShapeFromInt(shape));
+}
+
+int PlayerSurface::pictureShape() const {
+    return int(core_->pictureShape());
 }
 
 void PlayerSurface::setStreamRecord(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QVariantList>
 #include <QWidget>
 #include <memory>
 
@@ -36,6 +37,19 @@ class PlayerSurface : public QWidget {
     // Whether a medium is open (a recording has something to write).
     Q_INVOKABLE bool mediumLoaded() const;
 
+    // The viewer's choices, reached by name like the recording (see
+    // hosting/EngineChoices.h): the medium's tracks (tracksToVariant), a
+    // track chosen by its kind's name ("audio", "sub") and id (0: off), a
+    // subtitle file added, the audio filter chain and the picture's shape
+    // (a PictureShape number).
+    Q_INVOKABLE QVariantList trackList() const;
+    Q_INVOKABLE bool selectTrack(const QString& kind, int id);
+    Q_INVOKABLE bool addSubtitleFile(const QString& path);
+    Q_INVOKABLE void setAudioFilter(const QString& chain);
+    Q_INVOKABLE QString audioFilter() const;
+    Q_INVOKABLE void setPictureShape(int shape);
+    Q_INVOKABLE int pictureShape() const;
+
   signals:
     // The medium started, loaded, ended, paused, resumed, stalled or got its
     // duration: whatever the owner shows of the player may have changed.
@@ -44,6 +58,8 @@ class PlayerSurface : public QWidget {
     void streamRecordBroken(int why);
     // Nothing more will be written to a recording's file.
     void streamRecordClosed(const QString& path, bool written);
+    // The medium's tracks or the choice among them changed.
+    void tracksChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

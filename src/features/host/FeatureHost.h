@@ -13,8 +13,22 @@ class Playback;
 class Tray;
 
 // A menu entry a feature hands to the window: its text and what it runs; an
-// entry without text is a separator.
+// entry without text is a separator. With `checked` the entry carries a
+// mark, asked each time its menu opens; with `entries` it is a submenu whose
+// entries are asked each time it opens (its own `run` is not used). An entry
+// with nothing to run is shown greyed.
 struct FeatureAction {
+    QString text;
+    std::function<void()> run;
+    std::function<bool()> checked{};
+    std::function<QList<FeatureAction>()> entries{};
+};
+
+// A key of the video area a feature hands to the window: it acts as the
+// player keys do (the video area or the window has the focus, or the window
+// is in full screen), and "快捷键" lists it with its text.
+struct FeatureKey {
+    int key = 0;  // a Qt::Key, without modifiers
     QString text;
     std::function<void()> run;
 };
@@ -47,6 +61,8 @@ class FeatureHost {
     // that section (0 HD, 1 stream, 2 film) and row (-1: below the rows).
     using RowEntries = std::function<QList<FeatureAction>(int section, int row)>;
     virtual void addRowEntries(RowEntries entries) = 0;
+    // Keys of the video area, beside the player keys.
+    virtual void addPlayerKeys(const QList<FeatureKey>& keys) = 0;
 };
 
 }  // namespace quorvi

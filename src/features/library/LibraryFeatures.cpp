@@ -230,7 +230,7 @@ void LibraryFeatures::seek(int seconds) {
 }
 
 void LibraryFeatures::showKeys() {
-    dialogs_.message(ui_.window, {QStringLiteral("快捷键"), ZapKeys::keyList(), MsgButtons::Ok,
+    dialogs_.message(ui_.window, {QStringLiteral("快捷键"), keys_->shownKeyList(), MsgButtons::Ok,
                                   MsgIcon::None, false});
 }
 
