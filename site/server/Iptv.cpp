@@ -211,6 +211,17 @@ std::string iptvSources(const std::string& site) {
     return out;
 }
 
+std::string iptvSourcesElsewhere(const std::string& site) {
+    std::string out =
+        "#EXTM3U\n#PLAYLIST:另一份列表\n"
+        "#EXTINF:-1 tvg-id=\"MULTI.demo\" group-title=\"备用\",多线路台 (备用)\n"
+        "{SITE}/iptv/source/good.ts?elsewhere\n"
+        "#EXTINF:-1 group-title=\"备用\",别处台\n"
+        "{SITE}/live/news.ts?elsewhere\n";
+    replaceAll(out, "{SITE}", site);
+    return out;
+}
+
 namespace {
 
 // yyyyMMddHHmmss in local time; -1 when the text is not one.

@@ -41,6 +41,9 @@ bool iptvFormAccepted(const std::string& site, const std::string& form,
 // and names its second source with a 线路 mark, and one whose two sources
 // both answer 503.
 std::string iptvSources(const std::string& site);
+// sources2.m3u: another list, with a further source of the channel of
+// several sources under its id in other case.
+std::string iptvSourcesElsewhere(const std::string& site);
 
 // The archive of the demo site's live channels, in the form of Chinese
 // lists: "/iptv/archive/<channel>.ts?playseek=B-E" with B and E as

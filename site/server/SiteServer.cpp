@@ -181,6 +181,11 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         res.set_content(iptvSources(site), playlist);
         return 200;
     }
+    if (req.path == "/iptv/sources2.m3u") {
+        res.status = 200;
+        res.set_content(iptvSourcesElsewhere(site), playlist);
+        return 200;
+    }
     if (req.path == "/iptv/source/down.ts") return plain(res, 503, "Service Unavailable");
     if (req.path == "/iptv/source/stall.ts") {
         // A few seconds of picture (3, or `after`: 1 to 60), then nothing.

@@ -41,6 +41,13 @@
 
 namespace quorvi {
 
+namespace {
+
+// The viewer's switch "合并相同频道" in the viewer's store.
+const QString kMergeChannelsFlag = QStringLiteral("merge-channels");
+
+}  // namespace
+
 // Start-up steps as this program runs them.
 class MainWindow::Startup : public StartupSteps {
   public:
@@ -133,6 +140,16 @@ void MainWindow::makeLibraryAndRecording() {
         ui_.状态标签);
     // Its menu entries come before the recording's, which end the menu.
     viewer_ = std::make_unique<ViewerFeatures>(*featureHost_, ui_.状态标签);
+    // "合并相同频道": the same channel in the other channel lists gives further
+    // sources; on unless the user turned it off.
+    featureHost_->addMenuEntries(
+        HostMenu::Context, {{QStringLiteral("合并相同频道"),
+                             [this] {
+                                 ViewerStore& store = viewer_->store();
+                                 store.setFlag(kMergeChannelsFlag,
+                                               !store.flag(kMergeChannelsFlag, true));
+                             },
+                             [this] { return viewer_->store().flag(kMergeChannelsFlag, true); }}});
     recording_ = std::make_unique<RecordingFeatures>(*featureHost_, libraryUnits(ui_, state_),
                                                      library_->notice(), library_->favourites());
     connect(&recording_->scheduler(), &RecordingScheduler::allEnded, this,
@@ -149,6 +166,8 @@ void MainWindow::makeChannelListsAndGuide() {
         *channelLists_, *catalogue_, *services_.dialogs);
     connect(channelListRows_.get(), &ChannelListRows::streamChosen, this,
             &MainWindow::playArgumentStream);
+    channelListRows_->setMergeAcrossLists(
+        [this] { return viewer_->store().flag(kMergeChannelsFlag, true); });
     guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
         *featureHost_, catalogue_->programmeList(Section::StreamTv), *channelLists_,
         *channelListRows_, [this](const Reminder& r) { playReminder(r); },

@@ -90,6 +90,10 @@ int ChannelLists::indexOf(const QString& address) const {
     return -1;
 }
 
+QString ChannelLists::savedCopyPath(int index) const {
+    return index >= 0 && index < lists_.size() ? copyPath(lists_[index].address) : QString();
+}
+
 QString ChannelLists::copyPath(const QString& address) const {
     const QByteArray hash =
         QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex();

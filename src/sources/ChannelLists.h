@@ -75,6 +75,8 @@ class ChannelLists : public QObject {
 
     // The last playlist read for a kept list during this run (null when none).
     std::shared_ptr<const Playlist> playlist(int index) const;
+    // The file of a kept list's last good copy (it may not exist yet).
+    QString savedCopyPath(int index) const;
 
     // Waits for the saved copies being written (tests).
     void waitForWrites() { writer_.waitForDone(); }

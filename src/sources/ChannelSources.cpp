@@ -1,6 +1,8 @@
 #include "sources/ChannelSources.h"
 
 #include <QHash>
+#include <QSet>
+#include <optional>
 
 #include "sources/ChannelNames.h"
 
@@ -55,6 +57,40 @@ std::vector<ChannelSourceIndices> channelSources(const std::vector<Channel>& ent
         channels.push_back({qsizetype(i)});
     }
     return channels;
+}
+
+void joinSourcesOfOtherLists(std::vector<std::vector<Channel>>& channels,
+                             const std::vector<Channel>& others) {
+    // The shown channels by their first entry's id and by its name.
+    QHash<QString, size_t> byId;
+    QHash<QString, size_t> byName;
+    std::vector<QString> idOf(channels.size());
+    std::vector<QSet<QString>> links(channels.size());
+    for (size_t i = 0; i < channels.size(); ++i) {
+        if (channels[i].empty()) continue;
+        const Channel& first = channels[i].front();
+        idOf[i] = first.tvgId.trimmed().toCaseFolded();
+        if (!idOf[i].isEmpty()) byId.insert(idOf[i], i);
+        const QString name = matchingChannelName(withoutSourceMark(first.name));
+        if (!name.isEmpty()) byName.insert(name, i);
+        for (const Channel& c : channels[i]) links[i].insert(c.link);
+    }
+    if (byId.isEmpty() && byName.isEmpty()) return;
+    for (const Channel& c : others) {
+        const QString id = c.tvgId.trimmed().toCaseFolded();
+        std::optional<size_t> to;
+        if (!id.isEmpty()) {
+            if (const auto found = byId.constFind(id); found != byId.cend()) to = *found;
+        }
+        if (!to) {
+            const QString name = matchingChannelName(withoutSourceMark(c.name));
+            const auto found = name.isEmpty() ? byName.cend() : byName.constFind(name);
+            if (found != byName.cend() && (id.isEmpty() || idOf[*found].isEmpty())) to = *found;
+        }
+        if (!to || links[*to].contains(c.link)) continue;
+        links[*to].insert(c.link);
+        channels[*to].push_back(c);
+    }
 }
 
 }  // namespace quorvi

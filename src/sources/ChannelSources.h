@@ -20,6 +20,15 @@ using ChannelSourceIndices = std::vector<qsizetype>;
 // come in the order of their first entries.
 std::vector<ChannelSourceIndices> channelSources(const std::vector<Channel>& entries);
 
+// Adds to each shown channel (its sources, the first being the entry its
+// row shows) the entries of other lists that are the same channel: the same
+// tvg-id (ignoring case), or, when either has no id, the same matching name.
+// Entries with different ids stay apart; a link the channel has already is
+// not added again. Sources keep their order: the channel's own, then the
+// others' in their order.
+void joinSourcesOfOtherLists(std::vector<std::vector<Channel>>& channels,
+                             const std::vector<Channel>& others);
+
 // The name a channel of several sources is shown and played under: its
 // first entry's, without a source mark.
 QString channelShownName(const Channel& first);

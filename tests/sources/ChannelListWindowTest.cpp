@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "app/GlobalState.h"
+#include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommands.h"
 #include "app/SectionButtons.h"
@@ -419,6 +421,40 @@ TEST_F(ChannelListWindowTest, AChannelOfSeveralSourcesSwitchesToTheOneThatPlays)
     EXPECT_EQ(window->sourceSwitcher().current(), 2);
     ASSERT_TRUE(waitUntil([&] { return played("/iptv/source/good.ts 200") > good; }, 15000));
     EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：多线路台");
+}
+
+// "合并相同频道": the same channel in another kept list (its id in other
+// case) is a further source; turned off, each list keeps its own.
+TEST_F(ChannelListWindowTest, TheSameChannelInAnotherListIsAFurtherSource) {
+    window->channelListRows().addAndShow(QUrl(site_->url("/iptv/sources.m3u")));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    window->channelListRows().addAndShow(QUrl(site_->url("/iptv/sources2.m3u")));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    ASSERT_EQ(programmeNames(), (QStringList{"多线路台", "别处台"}));
+    const QAbstractItemModel* model = programmes().view()->model();
+    EXPECT_EQ(model->index(0, 1).data(Qt::ToolTipRole).toString(), "(4 条线路)");
+    QStringList links;
+    for (const Channel& c : window->channelListRows().sourcesOf(0)) links << c.link;
+    EXPECT_EQ(links,
+              (QStringList{site_->url("/iptv/source/good.ts?elsewhere"),
+                           site_->url("/iptv/source/down.ts"), site_->url("/iptv/source/stall.ts"),
+                           site_->url("/iptv/source/good.ts")}));
+    EXPECT_TRUE(window->channelListRows().sourcesOf(1).empty());
+
+    QMenu* menu = window->shell().menus().contextMenu();
+    emit menu->aboutToShow();
+    const QList<QAction*> actions = menu->actions();
+    const auto merge = std::find_if(actions.begin(), actions.end(),
+                                    [](QAction* a) { return a->text() == "合并相同频道"; });
+    ASSERT_NE(merge, actions.end());
+    EXPECT_TRUE((*merge)->isChecked());
+    (*merge)->trigger();
+    emit menu->aboutToShow();
+    EXPECT_FALSE((*merge)->isChecked());
+    window->channelListRows().addAndShow(QUrl(site_->url("/iptv/sources2.m3u")));
+    ASSERT_TRUE(waitShown()) << status().toStdString();
+    EXPECT_TRUE(window->channelListRows().sourcesOf(0).empty());
+    EXPECT_TRUE(model->index(0, 1).data(Qt::ToolTipRole).toString().isEmpty());
 }
 
 // A recording of a channel follows it to its next source in a new file.

@@ -54,6 +54,40 @@ TEST(ChannelSources, EntriesThatAreOneChannel) {
     }
 }
 
+// Channels of other lists join a shown channel by id, or by name when one
+// side has no id; the links it has already are not added twice.
+TEST(ChannelSources, OtherListsJoinTheShownChannelsOfTheirIdOrName) {
+    const auto channel = [](const char* name, const char* id, const char* link) {
+        Channel c;
+        c.name = QString::fromUtf8(name);
+        c.tvgId = QString::fromUtf8(id);
+        c.link = QString::fromUtf8(link);
+        return c;
+    };
+    std::vector<std::vector<Channel>> shown = {
+        {channel("CCTV-1", "cctv1", "http://a/1"), channel("CCTV-1$线路2", "", "http://a/2")},
+        {channel("湖南卫视", "", "http://a/3")},
+        {channel("新闻", "news.a", "http://a/4")},
+    };
+    const std::vector<Channel> others = {
+        channel("CCTV1 高清", "CCTV1", "http://b/1"),   // the same id
+        channel("CCTV-1", "", "http://a/2"),            // a link it has already
+        channel("湖南卫视 HD", "hunan", "http://b/3"),  // a name, the shown one has no id
+        channel("新闻", "news.b", "http://b/4"),        // another id under the same name
+        channel("新闻", "", "http://b/5"),              // a name, the shown one's id kept
+        channel("体育", "", "http://b/6"),              // no such channel shown
+    };
+    joinSourcesOfOtherLists(shown, others);
+    const auto links = [](const std::vector<Channel>& sources) {
+        QStringList out;
+        for (const Channel& c : sources) out << c.link;
+        return out;
+    };
+    EXPECT_EQ(links(shown[0]), (QStringList{"http://a/1", "http://a/2", "http://b/1"}));
+    EXPECT_EQ(links(shown[1]), (QStringList{"http://a/3", "http://b/3"}));
+    EXPECT_EQ(links(shown[2]), (QStringList{"http://a/4", "http://b/5"}));
+}
+
 TEST(ChannelSources, ShownNameLeavesTheSourceMarkOut) {
     const struct {
         const char* name;

@@ -1,5 +1,6 @@
 #include "features/channels/ChannelListRows.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -20,6 +21,8 @@
 #include "sources/ChannelLists.h"
 #include "sources/ChannelLoadOptions.h"
 #include "sources/ChannelSources.h"
+#include "sources/M3uParser.h"
+#include "sources/PlaylistFetch.h"
 
 namespace quorvi {
 
@@ -169,9 +172,21 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
         std::vector<QString> tips;
         int playable = 0;
     };
+    // The other kept lists, as read this run or from their saved copies.
+    struct OtherList {
+        std::shared_ptr<const Playlist> playlist;
+        QString copy;
+        QUrl address;
+    };
+    std::vector<OtherList> others;
+    if (mergeAcrossLists_ && mergeAcrossLists_())
+        for (int i = 0; i < lists_.lists().size(); ++i)
+            if (lists_.lists()[i].address != address)
+                others.push_back(
+                    {lists_.playlist(i), lists_.savedCopyPath(i), QUrl(lists_.lists()[i].address)});
     runInBackground(
         converter_, this,
-        [playlist, address, group] {
+        [playlist, address, group, others = std::move(others)] {
             Made made{std::make_shared<std::vector<CatalogueEntry>>(),
                       std::make_shared<std::vector<QVariantMap>>(),
                       std::make_shared<std::vector<Channel>>(),
@@ -191,14 +206,27 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
             made.channels->reserve(channels.size());
             made.sources->resize(channels.size());
             made.tips.resize(channels.size());
+            std::vector<std::vector<Channel>>& sources = *made.sources;
+            for (size_t row = 0; row < channels.size(); ++row)
+                for (const qsizetype i : channels[row]) sources[row].push_back(entries[size_t(i)]);
+            // The same channels in the other lists are further sources.
+            for (const OtherList& other : others) {
+                std::shared_ptr<const Playlist> read = other.playlist;
+                if (!read) {
+                    QFile copy(other.copy);
+                    if (!copy.open(QIODevice::ReadOnly) || copy.size() > kMaxPlaylistBytes)
+                        continue;
+                    read = std::make_shared<Playlist>(parseM3u(copy.readAll(), other.address));
+                }
+                joinSourcesOfOtherLists(sources, read->channels);
+            }
             for (size_t row = 0; row < channels.size(); ++row) {
-                const ChannelSourceIndices& indices = channels[row];
-                Channel c = entries[size_t(indices.front())];
-                if (indices.size() > 1) {
+                Channel c = entries[size_t(channels[row].front())];
+                if (sources[row].size() > 1) {
                     c.name = channelShownName(c);
-                    std::vector<Channel>& sources = (*made.sources)[row];
-                    for (const qsizetype i : indices) sources.push_back(entries[size_t(i)]);
-                    made.tips[row] = QStringLiteral("(%1 条线路)").arg(indices.size());
+                    made.tips[row] = QStringLiteral("(%1 条线路)").arg(sources[row].size());
+                } else {
+                    sources[row].clear();
                 }
                 made.entries->push_back({c.name, c.link, address});
                 made.options->push_back(loadOptionsFor(c));

@@ -83,6 +83,11 @@ class ChannelListRows : public QObject {
         return row >= 0 && size_t(row) < sources_.size() ? sources_[size_t(row)] : kNone;
     }
 
+    // "合并相同频道": whether the channels of the other kept lists join a
+    // shown channel of the same id or name as its further sources (asked
+    // at each fill; off when never set).
+    void setMergeAcrossLists(std::function<bool()> on) { mergeAcrossLists_ = std::move(on); }
+
     // Status texts of the last list operation (also shown in the status label).
     QString lastStatus() const { return lastStatus_; }
 
@@ -114,6 +119,7 @@ class ChannelListRows : public QObject {
     QString lastStatus_;
     std::vector<Channel> shown_;
     std::vector<std::vector<Channel>> sources_;
+    std::function<bool()> mergeAcrossLists_;
     ChannelLogos logos_;
     QHash<QString, QSet<int>> waitingForLogos_;  // rows by logo address
 };
