@@ -1,5 +1,6 @@
 #include "features/guide/GuideFeatures.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QShortcut>
 #include <QTreeView>
@@ -8,18 +9,23 @@
 #include "catalogue/ProgrammeListModel.h"
 #include "controls/mediaplayer/MediaPlayerStates.h"
 #include "features/channels/ChannelListRows.h"
+#include "features/guide/GuideChannelDialog.h"
 #include "features/guide/NowPlayingColumn.h"
+#include "features/guide/ProgrammeSearchWindow.h"
 #include "features/guide/Reminders.h"
 #include "features/guide/ScheduleWindow.h"
 #include "features/host/FeatureHost.h"
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "guide/ReminderStore.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "sources/ArchiveAddress.h"
+#include "sources/ChannelLists.h"
 #include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
@@ -50,7 +56,9 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
         folder.isEmpty() ? QString() : folder + QStringLiteral("/reminders.db"));
     host.addRowEntries([this](int section, int row) -> QList<FeatureAction> {
         if (section != kStreamSection || !channelAt(row)) return {};
-        return {{QStringLiteral("节目单"), [this, row] { openSchedule(row); }}, {}};
+        return {{QStringLiteral("节目单"), [this, row] { openSchedule(row); }},
+                {QStringLiteral("匹配节目指南…"), [this, row] { chooseGuideChannel(row); }},
+                {}};
     });
     // Another programme started: the archive's answer no longer matters.
     connect(&host.playback().activation(), &ProgrammeActivation::activated, this,
@@ -63,6 +71,7 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
 }
 
 GuideFeatures::~GuideFeatures() {
+    delete search_;
     delete schedule_;
     // An import still running is given up before the column and reminders go.
     refresher_.reset();
@@ -91,9 +100,60 @@ bool GuideFeatures::openSchedule(int row) {
                     if (parts_.record) parts_.record(c, p);
                 });
         connect(schedule_, &ScheduleWindow::archiveAsked, this, &GuideFeatures::playArchive);
+        connect(schedule_, &ScheduleWindow::searchAsked, this, [this] { openSearch(); });
     }
     schedule_->showChannel(*channel);
     return true;
+}
+
+bool GuideFeatures::chooseGuideChannel(int row) {
+    const Channel* shown = channelAt(row);
+    if (!shown) return false;
+    const Channel channel = *shown;
+    const QString list = parts_.listRows.shownList();
+    runInBackground(
+        reader_, this,
+        [path = guidePath_] {
+            std::vector<GuideChannelName> names;
+            if (!QFileInfo::exists(path)) return names;
+            GuideStore store(path);
+            if (store.isOpen()) names = store.channelNames();
+            return names;
+        },
+        [this, channel, list](const std::vector<GuideChannelName>& names) {
+            const int index = parts_.lists.indexOf(list);
+            if (index < 0) return;
+            const QString key = guideKey(channel);
+            GuideChannelDialog dialog(channel.name, names,
+                                      parts_.lists.lists()[index].guideChoices.value(key),
+                                      parts_.host.window());
+            parts_.host.dialogs().runWindow(dialog);
+            if (dialog.result() != QDialog::Accepted) return;
+            const int now = parts_.lists.indexOf(list);  // the lists may have changed meanwhile
+            if (now >= 0) parts_.lists.setGuideChoice(now, key, dialog.chosen());
+        });
+    return true;
+}
+
+ProgrammeSearchWindow* GuideFeatures::searchWindow() const {
+    return search_;
+}
+
+ProgrammeSearchWindow& GuideFeatures::openSearch() {
+    if (!search_) {
+        // A result's channel is named as the user's lists name it.
+        auto name = [this](const QString& key) {
+            for (int i = 0; i < parts_.lists.lists().size(); ++i)
+                if (const auto playlist = parts_.lists.playlist(i))
+                    for (const Channel& c : playlist->channels)
+                        if (guideKey(c).compare(key, Qt::CaseInsensitive) == 0) return c.name;
+            return QString();
+        };
+        search_ = new ProgrammeSearchWindow(parts_.host.clock(), guidePath_, std::move(name),
+                                            parts_.host.window());
+    }
+    search_->open();
+    return *search_;
 }
 
 void GuideFeatures::playArchive(const Channel& channel, const Programme& programme) {
