@@ -22,6 +22,8 @@ GuideRefresher::GuideRefresher(ChannelLists& lists, const Clock& clock, Options 
             &GuideRefresher::finished);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &GuideRefresher::refreshDue);
+    // A list removed may leave nothing to refresh.
+    connect(&lists_, &ChannelLists::listsChanged, this, &GuideRefresher::scheduleNext);
 }
 
 GuideRefresher::~GuideRefresher() {

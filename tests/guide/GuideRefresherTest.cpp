@@ -206,6 +206,9 @@ TEST_F(GuideRefresherTest, TwoGuidesFirstWinsAndAnUnchangedGuideIsNotDownloadedA
     EXPECT_EQ(lists->lists()[1].guideUpdated, clock.time.toSecsSinceEpoch());
     check();
     EXPECT_TRUE(refresher->timerActive());
+    // Without the list of guides the timer has nothing to refresh.
+    lists->remove(1);
+    EXPECT_FALSE(refresher->timerActive());
 }
 
 // A guide channel chosen for a list's channel ("匹配节目指南…") is kept
