@@ -142,14 +142,13 @@ ProgrammeSearchWindow* GuideFeatures::searchWindow() const {
 ProgrammeSearchWindow& GuideFeatures::openSearch() {
     if (!search_) {
         // A result's channel is named as the user's lists name it.
-        auto name = [this](const QString& key) {
+        auto lists = [this] {
+            std::vector<std::shared_ptr<const Playlist>> out;
             for (int i = 0; i < parts_.lists.lists().size(); ++i)
-                if (const auto playlist = parts_.lists.playlist(i))
-                    for (const Channel& c : playlist->channels)
-                        if (guideKey(c).compare(key, Qt::CaseInsensitive) == 0) return c.name;
-            return QString();
+                if (auto playlist = parts_.lists.playlist(i)) out.push_back(std::move(playlist));
+            return out;
         };
-        search_ = new ProgrammeSearchWindow(parts_.host.clock(), guidePath_, std::move(name),
+        search_ = new ProgrammeSearchWindow(parts_.host.clock(), guidePath_, std::move(lists),
                                             parts_.host.window());
     }
     search_->open();

@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "guide/GuideImport.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Clock.h"
 #include "platform/ui/PlainText.h"
@@ -34,12 +36,11 @@ QString bareKey(const QString& key) {
 }  // namespace
 
 ProgrammeSearchWindow::ProgrammeSearchWindow(const Clock& clock, const QString& guidePath,
-                                             std::function<QString(const QString&)> channelName,
-                                             QWidget* parent)
+                                             Lists lists, QWidget* parent)
     : QWidget(parent, Qt::Tool),
       clock_(clock),
       guidePath_(guidePath.isEmpty() ? GuideStore::defaultPath() : guidePath),
-      channelName_(std::move(channelName)),
+      lists_(std::move(lists)),
       field_(new QLineEdit(this)),
       notice_(new PlainLabel(this)),
       results_(new QTreeWidget(this)),
@@ -100,22 +101,46 @@ void ProgrammeSearchWindow::search(const QString& typed) {
     const quint64 ticket = ++searches_;
     if (typed.trimmed().isEmpty()) {
         found_.clear();
+        channels_.clear();
         showResults();
         return;
     }
     notice_->setText(QStringLiteral("正在搜索…"));
+    struct Found {
+        std::vector<Programme> programmes;
+        std::vector<QString> channels;
+    };
     runInBackground(
         reader_, this,
-        [path = guidePath_, typed, now = clock_.now().toSecsSinceEpoch()] {
-            std::vector<Programme> found;
+        [path = guidePath_, typed, now = clock_.now().toSecsSinceEpoch(),
+         lists = lists_ ? lists_() : std::vector<std::shared_ptr<const Playlist>>{}] {
+            Found found;
             if (!QFileInfo::exists(path)) return found;
-            GuideStore store(path);
-            if (store.isOpen()) found = store.search(typed, now, kMaxResults);
+            {
+                GuideStore store(path);
+                if (store.isOpen()) found.programmes = store.search(typed, now, kMaxResults);
+            }
+            // The channels' names by guide key (any case), the first list's first.
+            QHash<QString, QString> names;
+            for (const Programme& p : found.programmes) names.insert(p.channel.toCaseFolded(), {});
+            qsizetype left = names.size();
+            for (const auto& list : lists)
+                for (const Channel& c : list->channels) {
+                    if (left == 0) break;
+                    auto it = names.find(guideKey(c).toCaseFolded());
+                    if (it != names.end() && it->isEmpty()) {
+                        *it = c.name;
+                        --left;
+                    }
+                }
+            for (const Programme& p : found.programmes)
+                found.channels.push_back(names.value(p.channel.toCaseFolded()));
             return found;
         },
-        [this, ticket](std::vector<Programme>& found) {
+        [this, ticket](Found& found) {
             if (ticket != searches_) return;  // a later search is under way
-            found_ = std::move(found);
+            found_ = std::move(found.programmes);
+            channels_ = std::move(found.channels);
             showResults();
         });
 }
@@ -131,10 +156,11 @@ void ProgrammeSearchWindow::showResults() {
         notice_->setText(QStringLiteral("没有找到节目"));
     else
         notice_->setText(QStringLiteral("找到 %1 个节目").arg(found_.size()));
-    for (const Programme& p : found_) {
+    for (size_t i = 0; i < found_.size(); ++i) {
+        const Programme& p = found_[i];
         const QDateTime start = QDateTime::fromSecsSinceEpoch(p.start);
         const QDateTime stop = QDateTime::fromSecsSinceEpoch(p.stop);
-        QString channel = channelName_ ? channelName_(p.channel) : QString();
+        QString channel = i < channels_.size() ? channels_[i] : QString();
         if (channel.isEmpty()) channel = bareKey(p.channel);
         auto* item = new QTreeWidgetItem(results_);
         // Texts from guides, shown as plain text by the view's items.

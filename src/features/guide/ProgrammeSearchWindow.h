@@ -3,9 +3,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "guide/GuideStore.h"
+#include "sources/Channel.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,9 +27,10 @@ class ProgrammeSearchWindow : public QWidget {
     Q_OBJECT
   public:
     enum Column { ChannelColumn, DayColumn, TimeColumn, TitleColumn };
-    // `channelName` names the channel of a guide key (empty: the key is shown).
-    ProgrammeSearchWindow(const Clock& clock, const QString& guidePath,
-                          std::function<QString(const QString&)> channelName,
+    // `lists` gives the user's lists read in this run, whose channels name
+    // the results (a channel no list names shows its guide key).
+    using Lists = std::function<std::vector<std::shared_ptr<const Playlist>>()>;
+    ProgrammeSearchWindow(const Clock& clock, const QString& guidePath, Lists lists,
                           QWidget* parent = nullptr);
     ~ProgrammeSearchWindow() override;
 
@@ -50,7 +53,7 @@ class ProgrammeSearchWindow : public QWidget {
 
     const Clock& clock_;
     QString guidePath_;
-    std::function<QString(const QString&)> channelName_;
+    Lists lists_;
     QLineEdit* field_;
     QLabel* notice_;
     QTreeWidget* results_;
@@ -59,6 +62,7 @@ class ProgrammeSearchWindow : public QWidget {
     QThreadPool reader_;
     quint64 searches_ = 0;
     std::vector<Programme> found_;
+    std::vector<QString> channels_;  // the channel's name of each one found
 };
 
 }  // namespace quorvi
