@@ -9,6 +9,13 @@
 // during the import above what it held before), window_ms (the longest gap
 // between ticks of a 1 ms timer on this thread meanwhile: how long the
 // window could not answer).
+// BM_GuideSearch: "搜索节目" over a store of N programmes over 1,000
+// channels (titles of a few Chinese words, a sentence of description),
+// written once through GuideStore as an import does: a two-character word
+// found inside the longer title of a series (one programme in a thousand;
+// ms per search, 200 results at most, the on air and coming ones first). Anchor: the same store
+// asked with LIKE
+// '%word%' on titles and descriptions (a full scan), in the same run.
 // BM_GuideTvGrep: the anchor, xmltv's tv_grep (Debian package xmltv-util)
 // filtering the same file (inflated by gzip into its input) to the same
 // channels; rss_MB the peak resident memory of the largest of the two.
@@ -20,8 +27,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
@@ -29,6 +39,7 @@
 #include "BenchSite.h"
 #include "guide/GuideDownload.h"
 #include "guide/GuideImport.h"
+#include "guide/GuideStore.h"
 #include "platform/WebEngineEnvironment.h"  // prepareNumericLocale
 
 using namespace quorvi;
@@ -142,6 +153,78 @@ void BM_GuideTvGrep(benchmark::State& state) {
     }
     state.counters["rss_MB"] = double(rss) / 1024.0;
 }
+
+// A store of `programmes` programmes, written once.
+QString searchStore(int64_t programmes) {
+    static std::map<int64_t, QString> files;
+    QString& file = files[programmes];
+    if (!file.isEmpty()) return file;
+    const QString path = workDir().filePath(QStringLiteral("search-%1.db").arg(programmes));
+    GuideStore store(path);
+    if (!store.isOpen() || store.beginImport(QStringLiteral("bench")) == 0) return {};
+    static const char* kWords[] = {"新闻", "体育", "电影", "天气", "财经", "综艺", "少儿",
+                                   "纪录", "音乐", "戏曲", "科技", "旅游", "美食", "动画"};
+    const qint64 first = QDateTime::currentSecsSinceEpoch() / 1800 * 1800 - 3 * 86400;
+    const int64_t perChannel = (programmes + 999) / 1000;
+    for (int64_t i = 0; i < programmes; ++i) {
+        const int64_t channel = i / perChannel, slot = i % perChannel;
+        Programme p;
+        p.channel = QStringLiteral("id:ch%1.big").arg(channel + 1);
+        p.start = first + slot * 1800;
+        p.stop = p.start + 1800;
+        p.title =
+            QStringLiteral("%1%2时间 第%3期")
+                .arg(QString::fromUtf8(kWords[i % 14]), QString::fromUtf8(kWords[(i / 14) % 14]))
+                .arg(slot + 1);
+        p.description = QStringLiteral("本期节目为您带来%1方面的最新内容。")
+                            .arg(QString::fromUtf8(kWords[(i / 196) % 14]));
+        // One programme in a thousand is of the series searched for.
+        if (i % 1000 == 7) p.title = QStringLiteral("今日法治在线 第%1期").arg(slot + 1);
+        if (store.add(p) != GuideStore::Added::Stored) return {};
+    }
+    if (!store.finishImport(true)) return {};
+    file = path;
+    return file;
+}
+
+void BM_GuideSearch(benchmark::State& state) {
+    const QString path = searchStore(state.range(0));
+    if (path.isEmpty()) return state.SkipWithError("store not written");
+    GuideStore store(path);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    size_t found = 0;
+    for (auto _ : state) found = store.search(QStringLiteral("法治"), now).size();
+    state.counters["found"] = double(found);
+}
+
+void BM_GuideSearchLike(benchmark::State& state) {
+    const QString path = searchStore(state.range(0));
+    if (path.isEmpty()) return state.SkipWithError("store not written");
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("like"));
+    db.setDatabaseName(path);
+    if (!db.open()) return state.SkipWithError("store not opened");
+    size_t found = 0;
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        q.exec(
+            QStringLiteral("SELECT start FROM programmes WHERE title LIKE '%法治%'"
+                           " OR description LIKE '%法治%' ORDER BY start LIMIT 200"));
+        found = 0;
+        while (q.next()) ++found;
+    }
+    state.counters["found"] = double(found);
+}
+
+BENCHMARK(BM_GuideSearch)
+    ->Arg(5000000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GuideSearchLike)
+    ->Arg(5000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_GuideImport)
     ->Arg(100000)

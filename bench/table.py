@@ -213,6 +213,14 @@ def main():
         row("  longest stall of the window's thread", f"{ours['window_ms']:.0f} ms",
             "goal", "16 ms", f"{ours['window_ms'] / 16:.2f}×")
 
+    search = guide.get("BM_GuideSearch/5000000/iterations:20/real_time")
+    like = guide.get("BM_GuideSearchLike/5000000/iterations:3/real_time")
+    if search:
+        row("programme search, 5,000,000 programmes (two-character word)", f"{ms(search):.1f} ms",
+            "LIKE '%word%' scan, same store", f"{ms(like):.0f} ms" if like else "",
+            f"{ms(search) / ms(like):.3f}×" if like else "")
+        row("  goal", "", "", "50 ms", f"{ms(search) / 50:.2f}×")
+
     gif = load_benchmarks(out / "bench_gif.json")
     ff = gif.get("BM_FfmpegPalette/1/real_time")
 

@@ -50,6 +50,17 @@ std::string iptvIndex(const std::string& site) {
     return out;
 }
 
+std::string iptvTwoGuides(const std::string& site) {
+    std::string out =
+        "#EXTM3U url-tvg=\"{SITE}/iptv/guide.xml.gz,{SITE}/iptv/guide-extra.xml.gz\"\n"
+        "#EXTINF:-1 tvg-id=\"news.demo\" tvg-name=\"演示新闻台\" group-title=\"新闻\",演示新闻台\n"
+        "{SITE}/live/news.ts\n"
+        "#EXTINF:-1 group-title=\"电影\",演示影院\n"
+        "{SITE}/live/city.ts\n";
+    replaceAll(out, "{SITE}", site);
+    return out;
+}
+
 std::string iptvBig(const std::string& site, long entries) {
     if (entries < 0) entries = 0;
     if (entries > 200000) entries = 200000;

@@ -15,6 +15,10 @@ namespace quorvi::site {
 // without groups, for speed tests.
 std::string iptvIndex(const std::string& site);
 std::string iptvBig(const std::string& site, long entries);
+// A list naming two guides (url-tvg, comma separated): guide.xml.gz first,
+// then guide-extra.xml.gz; its cinema has no tvg-id and is found in the
+// second guide by its display name.
+std::string iptvTwoGuides(const std::string& site);
 // The logo picture of a channel (SVG).
 std::string iptvLogo(const std::string& channel);
 // hls: a live HLS playlist (one programme, not a channel list) of the news

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "Pacing.h"
@@ -84,7 +85,73 @@ class Gzip {
 const char* kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv generator-info-name=\"QUORVI demo\">\n";
 
+// "20261213143000 +08:00", "20261213063000 UTC" or "20261213073000 BST".
+std::string formTime(std::time_t utc, int form) {
+    static const struct {
+        std::time_t offset;
+        const char* suffix;
+    } kForms[] = {{8 * 3600, " +08:00"}, {0, " UTC"}, {3600, " BST"}};
+    const auto& f = kForms[form % 3];
+    const std::time_t local = utc + f.offset;
+    std::tm tm{};
+    gmtime_r(&local, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
+    return buf + std::string(f.suffix);
+}
+
+// A quoted tag naming the bytes of an answer (FNV-1a).
+std::string entityTag(const std::string& body) {
+    unsigned long long h = 1469598103934665603ULL;
+    for (unsigned char c : body) h = (h ^ c) * 1099511628211ULL;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "\"%016llx\"", h);
+    return buf;
+}
+
+// Answers `body` with its tag, or 304 when the client has it.
+void answerTagged(httplib::Response& res, const std::string& body, const std::string& ifNoneMatch) {
+    const std::string tag = entityTag(body);
+    res.set_header("ETag", tag);
+    res.set_header("Cache-Control", "no-cache");
+    if (!ifNoneMatch.empty() &&
+        (ifNoneMatch.find(tag) != std::string::npos || ifNoneMatch == "*")) {
+        res.status = 304;
+        return;
+    }
+    res.status = 200;
+    res.set_content(body, "application/gzip");
+}
+
 }  // namespace
+
+std::string iptvExtraGuideXml(std::time_t now) {
+    std::string out = kHead;
+    out +=
+        "  <channel id=\"news.demo\">\n    <display-name>演示新闻台</display-name>\n  "
+        "</channel>\n"
+        "  <channel id=\"movie.extra\">\n    <display-name lang=\"zh\">演示影院 HD</display-name>\n"
+        "    <display-name lang=\"en\">Demo Cinema</display-name>\n  </channel>\n";
+    const std::time_t day = now / 86400 * 86400;
+    // Yesterday to the end of the day after tomorrow, the same all day long.
+    const std::time_t first = day - 86400;
+    const std::time_t last = day + 3 * 86400;
+    int n = 0;
+    for (std::time_t t = first; t < last; t += 3600, ++n)
+        out += "  <programme start=\"" + formTime(t, n) + "\" stop=\"" + formTime(t + 3600, n + 1) +
+               "\" channel=\"news.demo\">\n    <title lang=\"zh\">二号指南新闻</title>\n"
+               "    <desc lang=\"zh\">第二个节目指南的新闻节目。</desc>\n  </programme>\n";
+    static const char* kFilms[] = {"午夜影院", "经典电影回顾", "动画剧场", "纪录片时间"};
+    n = 0;
+    // Two-hour films without stop times: each ends where the next begins.
+    for (std::time_t t = first; t < last; t += 2 * 3600, ++n)
+        out += "  <programme start=\"" + formTime(t, n) +
+               "\" channel=\"movie.extra\">\n"
+               "    <title lang=\"zh\">" +
+               std::string(kFilms[n % 4]) + "</title>\n  </programme>\n";
+    out += "</tv>\n";
+    return out;
+}
 
 std::string iptvGuideXml(std::time_t now) {
     std::string out = kHead;
@@ -113,12 +180,16 @@ std::string iptvGuideGz(std::time_t now) {
 }
 
 bool answerIptvGuide(const std::string& path, const std::string& programmes, std::time_t now,
-                     httplib::Response& res) {
+                     httplib::Response& res, const std::string& ifNoneMatch) {
     const char* type = "application/gzip";
     if (path == "/iptv/guide.xml.gz") {
-        res.status = 200;
-        res.set_header("Cache-Control", "no-cache");
-        res.set_content(iptvGuideGz(now), type);
+        answerTagged(res, iptvGuideGz(now), ifNoneMatch);
+        return true;
+    }
+    if (path == "/iptv/guide-extra.xml.gz") {
+        Gzip gzip(6);
+        answerTagged(res, gzip.ok() ? gzip.add(iptvExtraGuideXml(now), true) : std::string(),
+                     ifNoneMatch);
         return true;
     }
     if (path != "/iptv/big-guide.xml.gz") return false;

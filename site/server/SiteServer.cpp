@@ -140,6 +140,11 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         res.set_content(iptvIndex(site), "application/octet-stream");
         return 200;
     }
+    if (req.path == "/iptv/two-guides.m3u") {
+        res.status = 200;
+        res.set_content(iptvTwoGuides(site), playlist);
+        return 200;
+    }
     if (req.path == "/iptv/hls") {
         res.status = 200;
         res.set_content(iptvHls(site), "application/vnd.apple.mpegurl");
@@ -160,7 +165,7 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
     }
     if (answerIptvGuide(req.path,
                         req.has_param("programmes") ? req.get_param_value("programmes") : "",
-                        std::time(nullptr), res))
+                        std::time(nullptr), res, req.get_header_value("If-None-Match")))
         return res.status;
     const std::string logo = "/iptv/logo/";
     if (startsWith(req.path, logo) && endsWith(req.path, ".svg")) {

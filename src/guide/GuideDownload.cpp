@@ -16,7 +16,8 @@ QString guideDownloadFolder() {
 }
 
 DownloadedGuide downloadGuide(const QUrl& address, const QString& folder, qint64 maxBytes,
-                              std::shared_ptr<const std::atomic<bool>> cancel) {
+                              std::shared_ptr<const std::atomic<bool>> cancel,
+                              const GuideAsk& ask) {
     DownloadedGuide out;
     const QString scheme = address.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
@@ -31,9 +32,13 @@ DownloadedGuide downloadGuide(const QUrl& address, const QString& folder, qint64
     // No time limit for the whole of a big guide; a stalled one is given up.
     // The bytes are kept as sent: a compressed guide stays compressed on disk
     // and is inflated while it is read.
-    const CurlTransferResult sent =
-        transferInto(file, {address.toEncoded(), 10000L, 0L, 30L, maxBytes, cancel.get()});
+    CurlTransfer transfer{address.toEncoded(), 10000L, 0L, 30L, maxBytes, cancel.get()};
+    transfer.ifNoneMatch = ask.etag.toLatin1();
+    transfer.ifModifiedSince = ask.lastModified.toLatin1();
+    const CurlTransferResult sent = transferInto(file, transfer);
     file.flush();
+    out.etag = QString::fromLatin1(sent.etag);
+    out.lastModified = QString::fromLatin1(sent.lastModified);
     const CURLcode rc = CURLcode(sent.code);
     if (rc == CURLE_FAILED_INIT) {
         out.problem = QStringLiteral("节目指南下载失败。");
@@ -46,6 +51,10 @@ DownloadedGuide downloadGuide(const QUrl& address, const QString& folder, qint64
     if (sent.cancelled || sent.writeFailed) {
         out.problem = sent.writeFailed ? QStringLiteral("无法保存下载的节目指南。")
                                        : QStringLiteral("节目指南下载已取消。");
+        return out;
+    }
+    if (rc == CURLE_OK && sent.status == 304) {
+        out.unchanged = true;
         return out;
     }
     if (sent.status >= 400) {

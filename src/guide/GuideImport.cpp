@@ -1,5 +1,6 @@
 #include "guide/GuideImport.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include "guide/GuideStore.h"
 #include "guide/XmltvTime.h"
 #include "platform/RegularFile.h"
+#include "sources/ArchiveAddress.h"
 
 namespace quorvi {
 
@@ -26,7 +28,8 @@ QString guideKey(const Channel& channel) {
 
 namespace {
 
-// Which stored keys a guide's channel feeds: the list channels with its id
+// Which stored keys a guide's channel feeds: the list channels the user
+// chose it for; else the list channels with its id
 // (ignoring case), and those with one of its display names (normalised, the
 // picture-quality words left out) that have no id or an id no channel of
 // the guide has. The programmes of channels whose ids differ only in case
@@ -34,9 +37,14 @@ namespace {
 // any spelling.
 class ChannelMatch {
   public:
-    explicit ChannelMatch(const std::vector<Channel>& channels) {
+    ChannelMatch(const std::vector<Channel>& channels, const QHash<QString, QString>& chosen) {
         for (const Channel& c : channels) {
             const QString key = guideKey(c);
+            if (const QString choice = chosen.value(key); !choice.isEmpty()) {
+                QStringList& keys = chosen_[folded(choice)];
+                if (!keys.contains(key)) keys.append(key);
+                continue;
+            }
             const QString id = folded(c.tvgId);
             if (!id.isEmpty() && !byId_.contains(id)) byId_.insert(id, key);
             for (const QString& name : {c.tvgName, c.name}) {
@@ -85,9 +93,9 @@ class ChannelMatch {
     static QString folded(const QString& id) { return id.trimmed().toCaseFolded(); }
 
     QStringList resolve(const QString& id, const QStringList& names) const {
-        QStringList keys;
+        QStringList keys = chosen_.value(folded(id));
         const QString key = byId_.value(folded(id));
-        if (!key.isEmpty()) keys.append(key);
+        if (!key.isEmpty() && !keys.contains(key, Qt::CaseInsensitive)) keys.append(key);
         for (const QString& name : names)
             for (const Named& named : byName_.value(matchingChannelName(name)))
                 if ((named.id.isEmpty() || !guideIds_.contains(named.id)) &&
@@ -96,6 +104,7 @@ class ChannelMatch {
         return keys;
     }
 
+    QHash<QString, QStringList> chosen_;  // by the guide's channel id, folded
     QHash<QString, QString> byId_;
     QHash<QString, QList<Named>> byName_;
     QSet<QString> guideIds_;
@@ -151,7 +160,7 @@ class Import {
     Import(const GuideImportRequest& request, GuideStore& store)
         : request_(request),
           store_(store),
-          match_(request.channels),
+          match_(request.channels, request.chosen),
           shift_(qint64(std::llround(request.shiftHours * 3600))) {}
 
     void channel(QXmlStreamReader& xml) {
@@ -270,6 +279,7 @@ class Import {
                 ++result_.stored;
                 break;
             case GuideStore::Added::Duplicate:
+            case GuideStore::Added::Outranked:
                 ++result_.skipped;
                 break;
             case GuideStore::Added::Failed:
@@ -287,6 +297,27 @@ class Import {
     bool failed_ = false;
 };
 
+// What decides an import's result besides the guide: the channels wanted,
+// the offset and the guide's rank. An unchanged guide with another of these
+// is read again.
+QString importFingerprint(const GuideImportRequest& request) {
+    QStringList channels;
+    channels.reserve(qsizetype(request.channels.size()));
+    for (const Channel& c : request.channels)
+        channels << c.tvgId + u'\x1f' + c.tvgName + u'\x1f' + c.name;
+    for (auto it = request.chosen.cbegin(); it != request.chosen.cend(); ++it)
+        channels << QStringLiteral("chosen\x1f") + it.key() + u'\x1f' + it.value();
+    channels.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QString::number(request.shiftHours, 'g', 10).toUtf8());
+    hash.addData(QByteArray::number(request.rank));
+    for (const QString& c : std::as_const(channels)) {
+        hash.addData(c.toUtf8());
+        hash.addData(QByteArrayView("\x1e", 1));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 // Reads up to the first element; true when the document type declares
 // entities.
 bool declaresEntities(QXmlStreamReader& xml) {
@@ -302,7 +333,7 @@ bool declaresEntities(QXmlStreamReader& xml) {
 
 GuideImportResult importGuide(QIODevice& device, const GuideImportRequest& request,
                               GuideStore& store) {
-    if (!store.isOpen() || store.beginImport(request.source) == 0)
+    if (!store.isOpen() || store.beginImport(request.source, request.rank) == 0)
         return {0, 0, false, QStringLiteral("节目指南无法保存。")};
     DecompressingDevice text(&device, request.maxBytes);
     // No piece of text reaches the reader longer than the import keeps.
@@ -336,12 +367,27 @@ QFuture<GuideImportResult> importGuideInBackground(GuideImportRequest request) {
         const QUrl url(request.source);
         const QString scheme = url.scheme().toLower();
         const bool remote = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+        // The connection belongs to this thread and ends with it.
+        GuideStore store(request.databasePath);
+        // Programmes of a file from before the search still to be indexed.
+        if (store.isOpen()) store.fillSearchIndex(request.cancel.get());
+        const QString fingerprint = importFingerprint(request);
         DownloadedGuide download;
         if (remote) {
+            GuideAsk ask;
+            if (request.askIfChanged && store.isOpen()) {
+                const GuideValidators known = store.validators(request.source);
+                if (known.fingerprint == fingerprint) ask = {known.etag, known.lastModified};
+            }
             download = downloadGuide(
                 url,
                 request.downloadFolder.isEmpty() ? guideDownloadFolder() : request.downloadFolder,
-                request.maxBytes, request.cancel);
+                request.maxBytes, request.cancel, ask);
+            if (download.unchanged) {
+                GuideImportResult same{0, 0, true, {}};
+                same.unchanged = true;
+                return same;
+            }
             if (download.file.isEmpty()) return GuideImportResult{0, 0, false, download.problem};
         }
         const QString path = remote              ? download.file
@@ -356,8 +402,6 @@ QFuture<GuideImportResult> importGuideInBackground(GuideImportRequest request) {
             } else if (opened != FileOpen::Opened) {
                 result.problem = QStringLiteral("无法打开节目指南。");
             } else {
-                // The connection belongs to this thread and ends with it.
-                GuideStore store(request.databasePath);
                 result = importGuide(file, request, store);
             }
         }
@@ -369,6 +413,21 @@ QFuture<GuideImportResult> importGuideInBackground(GuideImportRequest request) {
                 result.problem =
                     QStringLiteral("节目指南下载中断，已保留读到的 %1 个节目。").arg(result.stored);
             }
+        }
+        if (!store.isOpen()) return result;
+        // Asked with next time only after a whole guide was read.
+        store.setValidators(request.source,
+                            remote && result.complete
+                                ? GuideValidators{download.etag, download.lastModified, fingerprint}
+                                : GuideValidators{});
+        const bool cancelled = request.cancel && request.cancel->load();
+        if (request.now > 0 && !cancelled && (result.complete || result.stored > 0)) {
+            QHash<QString, qint64> keep;
+            for (const Channel& c : request.channels)
+                if (const int days = archiveDaysOf(c); days > 0)
+                    keep.insert(guideKey(c), std::max<qint64>(days * 86400LL, kKeepPastSeconds));
+            if (store.pruneEarlier(request.now, keep, kKeepPastSeconds) > 0)
+                store.vacuumIfSparse(request.cancel.get());
         }
         return result;
     });

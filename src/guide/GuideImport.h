@@ -1,5 +1,6 @@
 #pragma once
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QTimeZone>
 #include <atomic>
@@ -31,7 +32,10 @@ struct GuideImportRequest {
     // a file:// URL or a local path. XML, gzip or xz, found by content.
     QString source;
     std::vector<Channel> channels;  // the channels of the user's lists wanted
-    double shiftHours = 0;          // tvg-shift plus the user's own, in hours
+    // Guide channels the user chose: a channel's guide key to the guide's
+    // channel id. Such a channel takes that guide channel's programmes only.
+    QHash<QString, QString> chosen;
+    double shiftHours = 0;  // tvg-shift plus the user's own, in hours
     // Where the user is: the last programme of a channel without an end
     // ends with its day there (or after kUnknownEndHours).
     QTimeZone localZone = QTimeZone::systemTimeZone();
@@ -39,13 +43,29 @@ struct GuideImportRequest {
     QString databasePath;    // empty: GuideStore::defaultPath()
     QString downloadFolder;  // empty: guideDownloadFolder()
     std::shared_ptr<const std::atomic<bool>> cancel;
+    // The guide's place among the guides of its list (0 the first): where
+    // two guides give a channel programmes at the same time, the first wins.
+    int rank = 0;
+    // A guide from the network is asked whether it changed since its last
+    // complete import for the same channels (ETag, Last-Modified), and not
+    // read again when it did not.
+    bool askIfChanged = true;
+    // The time now: after the import, programmes of earlier imports of the
+    // same guide that ended longer ago than their channel's keeping time
+    // (its archive's days, else kKeepPastSeconds) are removed and the file
+    // compacted when mostly free. 0: nothing removed.
+    qint64 now = 0;
 };
+
+// How long programmes of a channel without an archive are kept after their end.
+inline constexpr qint64 kKeepPastSeconds = 86400;
 
 struct GuideImportResult {
     int stored = 0;
-    int skipped = 0;        // impossible times, duplicates
-    bool complete = false;  // the whole guide was read
-    QString problem;        // a short text for the user; empty when complete
+    int skipped = 0;         // impossible times, duplicates
+    bool complete = false;   // the whole guide was read
+    QString problem;         // a short text for the user; empty when complete
+    bool unchanged = false;  // the guide had not changed: nothing was read
 };
 
 // Reads a guide from `device` into `store`, keeping only the wanted

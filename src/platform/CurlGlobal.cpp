@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QIODevice>
+#include <algorithm>
 #include <mutex>
 
 namespace quorvi {
@@ -35,6 +36,33 @@ size_t write(char* data, size_t size, size_t count, void* user) {
     }
     result.written += n;
     return size_t(n);
+}
+
+// A validator worth sending back: printable, without line breaks, short.
+bool usableValidator(const QByteArray& value) {
+    if (value.isEmpty() || value.size() > 512) return false;
+    return std::all_of(value.cbegin(), value.cend(),
+                       [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x7f; });
+}
+
+// Keeps the validators of the last answer (a redirect's are dropped).
+size_t header(char* data, size_t size, size_t count, void* user) {
+    auto* result = static_cast<CurlTransferResult*>(user);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        result->etag.clear();
+        result->lastModified.clear();
+        return n;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) return n;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (!usableValidator(value)) return n;
+    if (name == "etag") result->etag = value;
+    if (name == "last-modified") result->lastModified = value;
+    return n;
 }
 
 }  // namespace
@@ -82,7 +110,18 @@ CurlTransferResult transferInto(QIODevice& out, const CurlTransfer& transfer) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result);
+    curl_slist* headers = nullptr;
+    if (usableValidator(transfer.ifNoneMatch))
+        headers =
+            curl_slist_append(headers, ("If-None-Match: " + transfer.ifNoneMatch).constData());
+    if (usableValidator(transfer.ifModifiedSince))
+        headers = curl_slist_append(headers,
+                                    ("If-Modified-Since: " + transfer.ifModifiedSince).constData());
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     const CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     curl_easy_cleanup(curl);
     result.code = rc;

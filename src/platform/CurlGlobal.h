@@ -31,6 +31,10 @@ struct CurlTransfer {
     const std::atomic<bool>* cancel = nullptr;
     // Asks for a compressed answer, handed over decoded (and bounded decoded).
     bool decode = false;
+    // A conditional request: the validators an earlier answer gave (empty:
+    // not sent). An answer 304 then has no body.
+    QByteArray ifNoneMatch{};
+    QByteArray ifModifiedSince{};
 };
 struct CurlTransferResult {
     int code = 0;     // a CURLcode; CURLE_OK (0) when the whole body came
@@ -39,6 +43,10 @@ struct CurlTransferResult {
     bool tooBig = false;
     bool writeFailed = false;
     bool cancelled = false;
+    // The validators of the final answer (ETag, Last-Modified), when it gave
+    // usable ones.
+    QByteArray etag{};
+    QByteArray lastModified{};
 };
 CurlTransferResult transferInto(QIODevice& out, const CurlTransfer& transfer);
 

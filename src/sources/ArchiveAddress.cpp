@@ -1,5 +1,7 @@
 #include "sources/ArchiveAddress.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
@@ -70,6 +72,17 @@ CatchupForm catchupFormOf(QStringView type) {
 
 CatchupForm catchupFormOf(const ChannelExtras& extras) {
     return catchupFormOf(extras.catchupType.isEmpty() ? extras.catchup : extras.catchupType);
+}
+
+int archiveDaysOf(const Channel& channel) {
+    const ChannelExtras& x = channel.extrasOrEmpty();
+    if (catchupFormOf(x) == CatchupForm::None) return 0;
+    for (const QString& days : {x.catchupDays, x.timeshift, x.tvgRec}) {
+        bool ok = false;
+        const int n = days.trimmed().toInt(&ok);
+        if (ok && n > 0) return std::min(n, 31);
+    }
+    return 1;
 }
 
 QString fillCatchupPlaceholders(const QString& text, const ArchiveRequest& r) {

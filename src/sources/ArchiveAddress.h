@@ -23,6 +23,9 @@ enum class CatchupForm {
 CatchupForm catchupFormOf(QStringView type);
 // The form a channel's entry gives: its catchup-type, else its catchup.
 CatchupForm catchupFormOf(const ChannelExtras& extras);
+// Days of archive a channel's entry gives (catchup-days, timeshift, tvg-rec;
+// at most 31); 0 without an archive, 1 when it has one but not how long.
+int archiveDaysOf(const Channel& channel);
 
 // One programme to fetch from a channel's archive. Times are seconds since
 // the epoch; `zone` is the local time of the `${(b)…}` / `${(e)…}` forms and

@@ -189,6 +189,20 @@ void ChannelLists::setGuide(int index, const QStringList& addresses, double offs
     emit guideSettingChanged(info.address);
 }
 
+void ChannelLists::setGuideChoice(int index, const QString& channelKey,
+                                  const QString& guideChannel) {
+    if (index < 0 || index >= lists_.size() || channelKey.isEmpty()) return;
+    ChannelListInfo& info = lists_[index];
+    if (info.guideChoices.value(channelKey) == guideChannel) return;
+    if (guideChannel.isEmpty())
+        info.guideChoices.remove(channelKey);
+    else
+        info.guideChoices.insert(channelKey, guideChannel);
+    info.guideUpdated = 0;  // read again with the choice
+    saveIndex();
+    emit guideSettingChanged(info.address);
+}
+
 void ChannelLists::setGuideUpdated(int index, qint64 secsSinceEpoch) {
     if (index < 0 || index >= lists_.size()) return;
     lists_[index].guideUpdated = secsSinceEpoch;
@@ -210,6 +224,12 @@ void ChannelLists::saveIndex() const {
             o[QStringLiteral("guides")] = QJsonArray::fromStringList(info.guideAddresses);
         if (info.guideOffsetHours != 0) o[QStringLiteral("guideOffset")] = info.guideOffsetHours;
         if (info.guideUpdated != 0) o[QStringLiteral("guideUpdated")] = info.guideUpdated;
+        if (!info.guideChoices.isEmpty()) {
+            QJsonObject choices;
+            for (auto it = info.guideChoices.cbegin(); it != info.guideChoices.cend(); ++it)
+                choices[it.key()] = it.value();
+            o[QStringLiteral("guideChoices")] = choices;
+        }
         array.append(o);
     }
     QDir().mkpath(folder_);
@@ -234,6 +254,10 @@ void ChannelLists::loadIndex() {
         const double offset = o.value(QStringLiteral("guideOffset")).toDouble();
         if (offset >= -24 && offset <= 24) info.guideOffsetHours = offset;
         info.guideUpdated = o.value(QStringLiteral("guideUpdated")).toInteger();
+        const QJsonObject choices = o.value(QStringLiteral("guideChoices")).toObject();
+        for (auto it = choices.constBegin(); it != choices.constEnd(); ++it)
+            if (!it.key().isEmpty() && !it.value().toString().isEmpty())
+                info.guideChoices.insert(it.key(), it.value().toString());
         if (info.address.isEmpty() || indexOf(info.address) >= 0) continue;
         if (info.name.isEmpty()) info.name = playlistNameFor(QUrl(info.address));
         lists_.append(info);

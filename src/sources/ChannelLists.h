@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,13 +19,16 @@ struct ChannelListInfo {
     QString address;     // http/https address or file:// URL
     QString name;        // shown name
     QStringList groups;  // as of its last good load; an empty name: no group
-    // The user's own guides, read after the list's url-tvg ones (so their
-    // programmes win where both give one), and hours added to the guides'
+    // The user's own guides, after the list's url-tvg ones (whose programmes
+    // win where both give one at the same time), and hours added to the guides'
     // times besides the list's tvg-shift (may be negative).
     QStringList guideAddresses;
     double guideOffsetHours = 0;
     // When the list's guides were last read, seconds since the epoch (0: never).
     qint64 guideUpdated = 0;
+    // Guide channels the user chose for channels of the list ("匹配节目指南…"):
+    // a channel's guide key to the guide's channel id.
+    QHash<QString, QString> guideChoices;
 };
 
 // The outcome of reading a list.
@@ -72,6 +76,9 @@ class ChannelLists : public QObject {
     // The user's guide setting of a kept list.
     void setGuide(int index, const QStringList& addresses, double offsetHours);
     void setGuideUpdated(int index, qint64 secsSinceEpoch);
+    // The guide channel chosen for the channel of `channelKey` (empty: matched
+    // as the guides say again); the list's guides are read again.
+    void setGuideChoice(int index, const QString& channelKey, const QString& guideChannel);
 
     // The last playlist read for a kept list during this run (null when none).
     std::shared_ptr<const Playlist> playlist(int index) const;

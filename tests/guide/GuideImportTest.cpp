@@ -257,12 +257,15 @@ const ImportCase kCases[] = {
 class GuideImport : public ::testing::TestWithParam<ImportCase> {
   protected:
     QTemporaryDir dir;
-    std::vector<Channel> channels = kChannels;  // the user's lists
+    std::vector<Channel> channels = kChannels;   // the user's lists
+    QString fileName = QStringLiteral("guide");  // the guide's file, its source
+    int rank = 0;                                // its place among the list's guides
+    qint64 now = 0;                              // the clock of the import; 0: nothing pruned
     QString db() const { return dir.filePath(QStringLiteral("guide.db")); }
 
     GuideImportResult importBytes(const QByteArray& bytes, double shift = 0,
                                   qint64 maxBytes = kMaxGuideBytes) {
-        QFile file(dir.filePath(QStringLiteral("guide")));
+        QFile file(dir.filePath(fileName));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
@@ -278,6 +281,8 @@ class GuideImport : public ::testing::TestWithParam<ImportCase> {
         request.maxBytes = maxBytes;
         request.databasePath = db();
         request.localZone = QTimeZone(8 * 3600);  // the user's day ends at 16:00 UTC
+        request.rank = rank;
+        request.now = now;
         QFuture<GuideImportResult> done = importGuideInBackground(request);
         done.waitForFinished();
         return done.result();
@@ -347,6 +352,149 @@ TEST_F(GuideImport, EarlierProgrammesOverlappingANewOneGiveWay) {
     EXPECT_EQ(storedRows(store),
               QStringList({"id:cctv1.cn 10:00-10:30 Ten", "id:cctv1.cn 11:00-12:00 Noon",
                            "id:cctv1.cn 12:30-14:00 Two", "id:cctv1.cn 14:00-15:00 Late"}));
+}
+
+// Where two guides of a list give a channel programmes at the same time,
+// the one named first keeps its own whichever is read last; the second
+// fills the times the first leaves empty.
+TEST_F(GuideImport, TheFirstGuideWinsWhereTwoOverlap) {
+    const QByteArray first =
+        programme("cctv1.cn", "20261213120000 +0000", "20261213130000 +0000", "A1") +
+        programme("cctv1.cn", "20261213140000 +0000", "20261213150000 +0000", "A2");
+    const QByteArray second =
+        programme("cctv1.cn", "20261213123000 +0000", "20261213133000 +0000", "B1") +
+        programme("cctv1.cn", "20261213133000 +0000", "20261213140000 +0000", "B2") +
+        programme("cctv1.cn", "20261213140000 +0000", "20261213150000 +0000", "B3") +
+        programme("hn", "20261213120000 +0000", "20261213130000 +0000", "Only B");
+    const QStringList expected = {"id:cctv1.cn 12:00-13:00 A1", "id:cctv1.cn 13:30-14:00 B2",
+                                  "id:cctv1.cn 14:00-15:00 A2",
+                                  "name:湖南卫视hd 12:00-13:00 Only B"};
+    const auto read = [&](const char* name, int place, const QByteArray& body) {
+        fileName = QString::fromLatin1(name);
+        rank = place;
+        return importBytes(guide(body));
+    };
+    // The second guide read first gives way to the first one.
+    ASSERT_EQ(read("second.xml", 1, second).stored, 4);
+    ASSERT_EQ(read("first.xml", 0, first).stored, 2);
+    {
+        GuideStore store(db());
+        EXPECT_EQ(storedRows(store), expected);
+    }
+    // Read again after it, the second keeps out of the first one's times.
+    const GuideImportResult again = read("second.xml", 1, second);
+    EXPECT_EQ(again.stored, 2);
+    EXPECT_EQ(again.skipped, 2);
+    GuideStore store(db());
+    EXPECT_EQ(storedRows(store), expected);
+}
+
+// After a guide is read again, its earlier programmes that ended more than
+// a day ago (their channel's archive days for a channel with an archive)
+// are removed; what the import itself brought stays, however old. A file
+// mostly free after it is compacted, and still searched.
+TEST_F(GuideImport, PruningKeepsWhatTheImportBroughtAndTheArchiveWindow) {
+    auto archive = std::make_shared<ChannelExtras>();
+    archive->catchup = QStringLiteral("default");
+    archive->catchupDays = QStringLiteral("7");
+    channels[1].extras = archive;
+    // Many old programmes with long descriptions, to leave the file mostly free.
+    QByteArray old;
+    const QByteArray filler(1500, 'x');
+    for (int i = 0; i < 2000; ++i) {
+        const QDateTime start =
+            QDateTime(QDate(2026, 12, 1), QTime(0, 0), QTimeZone::utc()).addSecs(i * 60);
+        old += "<programme channel=\"cctv1.cn\" start=\"" +
+               start.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "\" stop=\"" +
+               start.addSecs(60).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+               "\"><title>Filler</title><desc>" + filler + "</desc></programme>\n";
+    }
+    ASSERT_EQ(
+        importBytes(
+            guide(old +
+                  programme("cctv1.cn", "20261213120000 +0000", "20261213130000 +0000", "Old") +
+                  programme("cctv1.cn", "20261216000000 +0000", "20261216010000 +0000", "Recent") +
+                  programme("hn", "20261213120000 +0000", "20261213130000 +0000", "Archived")))
+            .stored,
+        2003);
+    const auto pages = [&] {
+        QSqlDatabase check =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        check.setDatabaseName(db());
+        qint64 n = -1;
+        if (check.open()) {
+            QSqlQuery q(check);
+            if (q.exec(QStringLiteral("PRAGMA page_count")) && q.next())
+                n = q.value(0).toLongLong();
+        }
+        check = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+        return n;
+    };
+    const qint64 before = pages();
+    ASSERT_GT(before, 1000);
+
+    now = utc(12, 0) + 3 * 86400;  // 2026-12-16 12:00
+    const GuideImportResult r = importBytes(
+        guide(programme("cctv1.cn", "20261212100000 +0000", "20261212110000 +0000", "Older file") +
+              programme("cctv1.cn", "20261216120000 +0000", "20261216130000 +0000", "Now")));
+    ASSERT_EQ(r.stored, 2);
+    GuideStore store(db());
+    EXPECT_EQ(storedRows(store),
+              QStringList({"id:cctv1.cn 2026-12-12 10:00-2026-12-12 11:00 Older file",
+                           "id:cctv1.cn 2026-12-16 00:00-2026-12-16 01:00 Recent",
+                           "id:cctv1.cn 2026-12-16 12:00-2026-12-16 13:00 Now",
+                           "name:湖南卫视hd 12:00-13:00 Archived"}));
+    EXPECT_LT(pages(), before / 2);
+    EXPECT_TRUE(store.searchIndexFilled());
+    ASSERT_EQ(store.search(QStringLiteral("archived"), now).size(), 1u);
+    EXPECT_TRUE(store.search(QStringLiteral("filler"), now).empty());
+}
+
+// Programmes found by words of their titles and descriptions in a generated
+// guide: a two-character Chinese word inside a longer title, Latin words in
+// any case, every word typed; on air and coming first (soonest first), then
+// past ones (latest first). Nothing typed is read as query syntax.
+TEST_F(GuideImport, SearchFindsWordsOfTitlesAndDescriptions) {
+    const char* titles[] = {"晚间新闻联播", "体育世界", "Champions League Final", "天气预报"};
+    QByteArray body;
+    for (int i = 0; i < 48; ++i) {
+        const QDateTime start =
+            QDateTime(QDate(2026, 12, 13), QTime(0, 0), QTimeZone::utc()).addSecs(i * 1800);
+        const QByteArray title = titles[i % 4];
+        body += "<programme channel=\"" + QByteArray(i % 8 < 4 ? "cctv1.cn" : "hn") +
+                "\" start=\"" + start.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+                "\" stop=\"" +
+                start.addSecs(1800).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+                "\"><title>" + title + "</title><desc>第" + QByteArray::number(i) +
+                "期，主持人李明。</desc></programme>\n";
+    }
+    ASSERT_EQ(importBytes(guide(body)).stored, 48);
+    GuideStore store(db());
+    const qint64 when = utc(12, 10);
+    const auto found = [&](const char* typed) {
+        QStringList out;
+        for (const Programme& p : store.search(QString::fromUtf8(typed), when))
+            out << at(p.start) + u' ' + p.title;
+        return out;
+    };
+    // 晚间新闻联播 every two hours from 00:00: 12:00 is on air at 12:10.
+    const QStringList news = {"12:00 晚间新闻联播", "14:00 晚间新闻联播", "16:00 晚间新闻联播",
+                              "18:00 晚间新闻联播", "20:00 晚间新闻联播", "22:00 晚间新闻联播",
+                              "10:00 晚间新闻联播", "08:00 晚间新闻联播", "06:00 晚间新闻联播",
+                              "04:00 晚间新闻联播", "02:00 晚间新闻联播", "00:00 晚间新闻联播"};
+    EXPECT_EQ(found("新闻"), news);
+    EXPECT_EQ(found("  联播   晚间 "), news);
+    EXPECT_EQ(found("闻联"), news);
+    EXPECT_TRUE(found("新联").isEmpty());  // not side by side
+    EXPECT_EQ(found("LEAGUE final").size(), 12);
+    EXPECT_EQ(found("第7期"), QStringList{"03:30 天气预报"});
+    EXPECT_EQ(found("李明").size(), 48);
+    EXPECT_EQ(store.search(QStringLiteral("李明"), when, 5).size(), 5u);
+    for (const char* odd : {"\"", "体育\" OR \"", "NOT", "*", "a:b", "(", "   "})
+        EXPECT_NO_FATAL_FAILURE(found(odd)) << odd;
+    EXPECT_EQ(found("体育\" OR \"天气").size(), 0);
+    EXPECT_TRUE(found("").isEmpty());
 }
 
 // Guide ids match list tvg-ids whatever their case: the programmes are
@@ -498,6 +646,12 @@ TEST_F(GuideImport, AnEarlierFileIsUpgradedInPlace) {
     GuideStore again(db());
     EXPECT_EQ(storedRows(again), QStringList({"id:cctv1.cn 12:00-13:00 旧节目",
                                               "id:cctv1.cn 13:00-16:00 新节目 (end unknown)"}));
+    // The programmes from before the search are indexed by the next import.
+    EXPECT_FALSE(again.searchIndexFilled());
+    EXPECT_TRUE(again.search(QStringLiteral("旧节目"), utc(12, 0)).empty());
+    ASSERT_TRUE(again.fillSearchIndex());
+    EXPECT_TRUE(again.searchIndexFilled());
+    EXPECT_EQ(again.search(QStringLiteral("节目"), utc(12, 0)).size(), 2u);
     {
         QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         check.setDatabaseName(db());

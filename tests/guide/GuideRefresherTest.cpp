@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "features/channels/GuideSettingDialog.h"
+#include "features/guide/GuideChannelDialog.h"
 #include "guide/GuideRefresher.h"
 #include "guide/GuideStore.h"
 #include "sources/ChannelLists.h"
@@ -21,6 +24,13 @@
 
 namespace quorvi::test {
 namespace {
+
+// Requests of the demo site's log equal to `line` ("GET /path STATUS").
+template <typename Site>
+int count(const Site& site, const char* line) {
+    const QStringList log = site->accessLog();
+    return int(std::count(log.cbegin(), log.cend(), QString::fromLatin1(line)));
+}
 
 class GuideRefresherTest : public FaultySiteSuite {
   protected:
@@ -141,6 +151,121 @@ TEST_F(GuideRefresherTest, AGuideOverTheLimitIsRefusedAndTriedAgainAtTheNextLoad
     EXPECT_EQ(lists->lists()[0].guideUpdated, 0);
     loadList();
     EXPECT_EQ(guideRequests(), before + 2);
+}
+
+// A list naming two guides: both are read into the one file, the first
+// winning where both give programmes at the same time, the second's channel
+// found by its display name. The 12-hour timer runs only once a list with
+// guides is read; at its tick an unchanged guide is asked for with its ETag
+// and answers 304, so it is not downloaded again.
+TEST_F(GuideRefresherTest, TwoGuidesFirstWinsAndAnUnchangedGuideIsNotDownloadedAgain) {
+    const auto count = [](const char* line) { return quorvi::test::count(site_, line); };
+    const auto addAddress = [&](const QString& path) {
+        bool added = false;
+        lists->fetch(QUrl(site_->url(path)), [&](const ListLoad& load) {
+            lists->add(load);
+            added = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return added; }));
+        ASSERT_TRUE(waitUntil([&] { return !refresher->busy(); }, 20000));
+    };
+    EXPECT_FALSE(refresher->timerActive());
+    addAddress(QStringLiteral("/iptv/big.m3u?entries=3"));  // no guide
+    EXPECT_FALSE(refresher->timerActive());
+
+    const int extraRead = count("GET /iptv/guide-extra.xml.gz 200");
+    addAddress(QStringLiteral("/iptv/two-guides.m3u"));
+    EXPECT_EQ(count("GET /iptv/guide-extra.xml.gz 200"), extraRead + 1);
+    EXPECT_TRUE(refresher->timerActive());
+    const auto check = [&] {
+        GuideStore store(db());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // The first guide's half-hour programmes, not the second's hour-long ones.
+        const NowNext news = store.nowNext(QStringLiteral("id:news.demo"), now);
+        ASSERT_TRUE(news.now.has_value());
+        EXPECT_EQ(news.now->stop - news.now->start, 1800);
+        EXPECT_NE(news.now->title, QStringLiteral("二号指南新闻"));
+        // The second's earlier hours, where the first gives none.
+        const auto earlier =
+            store.programmes(QStringLiteral("id:news.demo"), now - 20 * 3600, now - 19 * 3600);
+        ASSERT_FALSE(earlier.empty());
+        EXPECT_EQ(earlier[0].title, QStringLiteral("二号指南新闻"));
+        // Matched by its display name only; no stop times given.
+        const NowNext film = store.nowNext(QStringLiteral("name:演示影院"), now);
+        ASSERT_TRUE(film.now.has_value());
+        EXPECT_EQ(film.now->stop - film.now->start, 7200);
+    };
+    check();
+
+    const int unchanged = count("GET /iptv/guide-extra.xml.gz 304");
+    clock.time = clock.time.addSecs(GuideRefresher::kRefreshSeconds);
+    refresher->refreshDue();  // the timer's tick, on the clock moved on
+    ASSERT_TRUE(waitUntil([&] { return !refresher->busy(); }, 20000));
+    EXPECT_EQ(count("GET /iptv/guide-extra.xml.gz 304"), unchanged + 1);
+    EXPECT_EQ(count("GET /iptv/guide-extra.xml.gz 200"), extraRead + 1);
+    EXPECT_EQ(lists->lists()[1].guideUpdated, clock.time.toSecsSinceEpoch());
+    check();
+    EXPECT_TRUE(refresher->timerActive());
+    // Without the list of guides the timer has nothing to refresh.
+    lists->remove(1);
+    EXPECT_FALSE(refresher->timerActive());
+}
+
+// A guide channel chosen for a list's channel ("匹配节目指南…") is kept
+// with the list, the list's guides are read again at once, and the channel
+// takes the chosen guide channel's programmes.
+TEST_F(GuideRefresherTest, AGuideChannelChosenForAChannelIsKeptAndFeedsIt) {
+    bool added = false;
+    lists->fetch(QUrl(site_->url(QStringLiteral("/iptv/two-guides.m3u"))),
+                 [&](const ListLoad& load) {
+                     lists->add(load);
+                     added = true;
+                 });
+    ASSERT_TRUE(waitUntil([&] { return added; }));
+    ASSERT_TRUE(waitUntil([&] { return !refresher->busy(); }, 20000));
+    const QString cinema = QStringLiteral("name:演示影院");
+    const auto lengthOnAir = [&] {
+        GuideStore store(db());
+        const NowNext n = store.nowNext(cinema, QDateTime::currentSecsSinceEpoch());
+        return n.now ? n.now->stop - n.now->start : qint64(-1);
+    };
+    EXPECT_EQ(lengthOnAir(), 7200);  // the films, matched by name
+
+    const int reads = count(site_, "GET /iptv/guide.xml.gz 200");
+    lists->setGuideChoice(0, cinema, QStringLiteral("news.demo"));
+    ASSERT_TRUE(waitUntil([&] { return count(site_, "GET /iptv/guide.xml.gz 200") > reads; }));
+    ASSERT_TRUE(waitUntil([&] { return !refresher->busy(); }, 20000));
+    EXPECT_EQ(lengthOnAir(), 1800);  // the news of the first guide
+
+    makeLists();
+    ASSERT_EQ(lists->lists().size(), 1);
+    EXPECT_EQ(lists->lists()[0].guideChoices,
+              (QHash<QString, QString>{{cinema, QStringLiteral("news.demo")}}));
+}
+
+// "匹配节目指南…": the guides' channels by name, narrowed by the search
+// field; the current choice chosen; "自动匹配" first.
+TEST(GuideChannelChoice, TheSearchFieldNarrowsTheChannels) {
+    const std::vector<GuideChannelName> names = {{"cctv1.cn", "CCTV1"},
+                                                 {"cctv1.cn", QStringLiteral("中央一台")},
+                                                 {"hn", QStringLiteral("湖南卫视")},
+                                                 {"other", "Other"}};
+    GuideChannelDialog dialog(QStringLiteral("我的频道"), names, QStringLiteral("hn"));
+    QListWidget* rows = dialog.channels();
+    ASSERT_EQ(rows->count(), 4);
+    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("自动匹配"));
+    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("CCTV1 / 中央一台（cctv1.cn）"));
+    EXPECT_EQ(dialog.chosen(), QStringLiteral("hn"));
+    dialog.field()->setText(QStringLiteral("cctv"));
+    EXPECT_FALSE(rows->item(1)->isHidden());
+    EXPECT_TRUE(rows->item(2)->isHidden());
+    EXPECT_TRUE(rows->item(3)->isHidden());
+    EXPECT_EQ(dialog.chosen(), QStringLiteral("cctv1.cn"));
+    dialog.field()->setText(QStringLiteral("中央"));
+    EXPECT_EQ(dialog.chosen(), QStringLiteral("cctv1.cn"));
+    dialog.field()->setText(QStringLiteral("nothing"));
+    EXPECT_EQ(dialog.chosen(), QString());  // 自动匹配 stays
+    EXPECT_FALSE(dialog.choose(QStringLiteral("other")));
 }
 
 TEST(GuideSetting, IndexFilesWithoutGuidesStillLoad) {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -26,6 +27,7 @@
 #include "features/channels/ChannelListRows.h"
 #include "features/guide/GuideFeatures.h"
 #include "features/guide/NowPlayingColumn.h"
+#include "features/guide/ProgrammeSearchWindow.h"
 #include "features/guide/Reminders.h"
 #include "features/guide/ScheduleWindow.h"
 #include "features/library/LibraryFeatures.h"
@@ -257,6 +259,45 @@ TEST_F(GuideWindowTest, ScheduleFromTheRowMenuAndCtrlGListsTodayAndTomorrowWithT
     for (QAction* a : menu->actions()) EXPECT_NE(a->text(), "节目单");
     delete menu;
     EXPECT_FALSE(window->guide().openSchedule(0));
+}
+
+// Ctrl+F in 节目单 opens "搜索节目": the words typed find programmes of the
+// guide, listed with their channel's name, day and time, those on air and
+// to come first.
+TEST_F(GuideWindowTest, CtrlFInTheScheduleSearchesProgrammes) {
+    writeGuide(newsDay());
+    open();
+    showNews();
+    ASSERT_TRUE(scheduleLoaded([&] { EXPECT_TRUE(window->guide().openSchedule(0)); }));
+    ScheduleWindow* schedule = window->guide().scheduleWindow();
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(window->guide().searchWindow(), nullptr);
+    QApplication::setActiveWindow(schedule);
+    QTest::keyClick(schedule->rows(), Qt::Key_F, Qt::ControlModifier);
+    ProgrammeSearchWindow* search = window->guide().searchWindow();
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(search->windowTitle(), "搜索节目");
+    const auto find = [&](const QString& typed) {
+        QSignalSpy searched(search, &ProgrammeSearchWindow::searched);
+        search->field()->setText(typed);
+        QTest::keyClick(search->field(), Qt::Key_Return);
+        return waitUntil([&] { return searched.count() > 0; }, 10000);
+    };
+    ASSERT_TRUE(find("午间"));
+    QTreeWidget* results = search->results();
+    EXPECT_EQ(column(results, ProgrammeSearchWindow::ChannelColumn), QStringList{"演示新闻台"});
+    EXPECT_EQ(column(results, ProgrammeSearchWindow::DayColumn), QStringList{"今天"});
+    EXPECT_EQ(column(results, ProgrammeSearchWindow::TimeColumn), QStringList{"11:30–12:30"});
+    EXPECT_EQ(column(results, ProgrammeSearchWindow::TitleColumn), QStringList{"午间新闻"});
+    // The one to come before the past one.
+    ASSERT_TRUE(find("早间"));
+    EXPECT_EQ(column(results, ProgrammeSearchWindow::TitleColumn),
+              (QStringList{"后天早间", "早间回顾"}));
+    EXPECT_EQ(column(results, ProgrammeSearchWindow::DayColumn), (QStringList{"01-03", "今天"}));
+    ASSERT_TRUE(find("体育"));
+    EXPECT_EQ(results->topLevelItemCount(), 0);
+    EXPECT_EQ(search->notice()->text(), "没有找到节目");
 }
 
 TEST_F(GuideWindowTest, ReminderKeptAcrossARestartToldAtItsStartAndItsBalloonSwitches) {

@@ -235,7 +235,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
             }
             return made;
         },
-        [this, ticket, status, base = listAddress(address)](const Made& made) {
+        [this, ticket, status, address, base = listAddress(address)](const Made& made) {
             if (ticket != fills_) return;
             const int rows = static_cast<int>(made.entries->size());
             catalogue_.fillProgrammes(Section::StreamTv, std::move(*made.entries),
@@ -243,6 +243,7 @@ void ChannelListRows::fill(const std::shared_ptr<const Playlist>& playlist, cons
             ProgrammeList& list = catalogue_.programmeList(Section::StreamTv);
             list.model().setRowTips(std::move(made.tips));
             shown_ = std::move(*made.channels);
+            shownList_ = address;
             sources_ = std::move(*made.sources);
             showLogos(list, base);
             if (!status.isEmpty())

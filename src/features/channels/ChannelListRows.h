@@ -76,6 +76,8 @@ class ChannelListRows : public QObject {
     // The channels of the last fill from a channel list, by row of the
     // programme list (what it shows until another fill).
     const std::vector<Channel>& shownChannels() const { return shown_; }
+    // The address of the list whose channels are shown.
+    const QString& shownList() const { return shownList_; }
     // The sources of the channel shown in `row`, the row's own first, when
     // the list gives it more than one; empty otherwise.
     const std::vector<Channel>& sourcesOf(int row) const {
@@ -118,6 +120,7 @@ class ChannelListRows : public QObject {
     quint64 fills_ = 0;
     QString lastStatus_;
     std::vector<Channel> shown_;
+    QString shownList_;
     std::vector<std::vector<Channel>> sources_;
     std::function<bool()> mergeAcrossLists_;
     ChannelLogos logos_;

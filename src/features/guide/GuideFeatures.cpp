@@ -1,5 +1,6 @@
 #include "features/guide/GuideFeatures.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QShortcut>
 #include <QTreeView>
@@ -9,7 +10,9 @@
 #include "catalogue/ProgrammeListModel.h"
 #include "controls/mediaplayer/MediaPlayerStates.h"
 #include "features/channels/ChannelListRows.h"
+#include "features/guide/GuideChannelDialog.h"
 #include "features/guide/NowPlayingColumn.h"
+#include "features/guide/ProgrammeSearchWindow.h"
 #include "features/guide/Reminders.h"
 #include "features/guide/ScheduleWindow.h"
 #include "features/host/FeatureHost.h"
@@ -18,10 +21,12 @@
 #include "guide/ReminderStore.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
 #include "sources/ArchiveAddress.h"
+#include "sources/ChannelLists.h"
 #include "sources/ChannelLoadOptions.h"
 
 namespace quorvi {
@@ -52,7 +57,9 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
         folder.isEmpty() ? QString() : folder + QStringLiteral("/reminders.db"));
     host.addRowEntries([this](int section, int row) -> QList<FeatureAction> {
         if (section != kStreamSection || !channelAt(row)) return {};
-        return {{QStringLiteral("节目单"), [this, row] { openSchedule(row); }}, {}};
+        return {{QStringLiteral("节目单"), [this, row] { openSchedule(row); }},
+                {QStringLiteral("匹配节目指南…"), [this, row] { chooseGuideChannel(row); }},
+                {}};
     });
     // Another programme started: the archive's answer and end no longer matter.
     connect(&host.playback().activation(), &ProgrammeActivation::activated, this, [this] {
@@ -69,6 +76,7 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
 }
 
 GuideFeatures::~GuideFeatures() {
+    delete search_;
     delete schedule_;
     // An import still running is given up before the column and reminders go.
     refresher_.reset();
@@ -97,9 +105,59 @@ bool GuideFeatures::openSchedule(int row) {
                     if (parts_.record) parts_.record(c, p);
                 });
         connect(schedule_, &ScheduleWindow::archiveAsked, this, &GuideFeatures::playArchive);
+        connect(schedule_, &ScheduleWindow::searchAsked, this, [this] { openSearch(); });
     }
     schedule_->showChannel(*channel);
     return true;
+}
+
+bool GuideFeatures::chooseGuideChannel(int row) {
+    const Channel* shown = channelAt(row);
+    if (!shown) return false;
+    const Channel channel = *shown;
+    const QString list = parts_.listRows.shownList();
+    runInBackground(
+        reader_, this,
+        [path = guidePath_] {
+            std::vector<GuideChannelName> names;
+            if (!QFileInfo::exists(path)) return names;
+            GuideStore store(path);
+            if (store.isOpen()) names = store.channelNames();
+            return names;
+        },
+        [this, channel, list](const std::vector<GuideChannelName>& names) {
+            const int index = parts_.lists.indexOf(list);
+            if (index < 0) return;
+            const QString key = guideKey(channel);
+            GuideChannelDialog dialog(channel.name, names,
+                                      parts_.lists.lists()[index].guideChoices.value(key),
+                                      parts_.host.window());
+            parts_.host.dialogs().runWindow(dialog);
+            if (dialog.result() != QDialog::Accepted) return;
+            const int now = parts_.lists.indexOf(list);  // the lists may have changed meanwhile
+            if (now >= 0) parts_.lists.setGuideChoice(now, key, dialog.chosen());
+        });
+    return true;
+}
+
+ProgrammeSearchWindow* GuideFeatures::searchWindow() const {
+    return search_;
+}
+
+ProgrammeSearchWindow& GuideFeatures::openSearch() {
+    if (!search_) {
+        // A result's channel is named as the user's lists name it.
+        auto lists = [this] {
+            std::vector<std::shared_ptr<const Playlist>> out;
+            for (int i = 0; i < parts_.lists.lists().size(); ++i)
+                if (auto playlist = parts_.lists.playlist(i)) out.push_back(std::move(playlist));
+            return out;
+        };
+        search_ = new ProgrammeSearchWindow(parts_.host.clock(), guidePath_, std::move(lists),
+                                            parts_.host.window());
+    }
+    search_->open();
+    return *search_;
 }
 
 void GuideFeatures::playArchive(const Channel& channel, const Programme& programme) {

@@ -17,6 +17,7 @@ class GuideRefresher;
 class FeatureHost;
 class NowPlayingColumn;
 class ProgrammeList;
+class ProgrammeSearchWindow;
 class Reminders;
 class ScheduleWindow;
 struct Programme;
@@ -51,6 +52,14 @@ class GuideFeatures : public QObject {
     ScheduleWindow* scheduleWindow() const;
     // "节目单" of the stream list's row; false when the row is no channel.
     bool openSchedule(int row);
+    // "匹配节目指南…" of the stream list's row: the guide channel the user
+    // chooses is kept with the list, whose guides are read again. The
+    // guides' channel names are read off the window's thread first; false
+    // when the row is no channel.
+    bool chooseGuideChannel(int row);
+    // "搜索节目" (Ctrl+F in 节目单): the window is made at its first use.
+    ProgrammeSearchWindow& openSearch();
+    ProgrammeSearchWindow* searchWindow() const;
     // Plays a past programme of `channel` from its archive; the caption
     // says "正在回看：" with the channel and the programme. When it has played
     // to its end, the channel's next programme follows: from the archive when
@@ -83,6 +92,8 @@ class GuideFeatures : public QObject {
     std::unique_ptr<NowPlayingColumn> nowPlaying_;
     std::unique_ptr<Reminders> reminders_;
     QPointer<ScheduleWindow> schedule_;
+    QPointer<ProgrammeSearchWindow> search_;
+    QThreadPool reader_;  // reads the guides' channel names
 };
 
 }  // namespace quorvi

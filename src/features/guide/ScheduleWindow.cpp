@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,19 +30,6 @@ QString dayText(const QDate& day, const QDate& today) {
     if (day == today.addDays(1)) return QStringLiteral("明天");
     if (day == today.addDays(-1)) return QStringLiteral("昨天");
     return day.toString(QStringLiteral("MM-dd"));
-}
-
-// Days of archive a channel's entry gives; 0 without an archive, 1 when
-// it gives an archive but not how long.
-int archiveDays(const Channel& channel) {
-    const ChannelExtras& x = channel.extrasOrEmpty();
-    if (catchupFormOf(x) == CatchupForm::None) return 0;
-    for (const QString& days : {x.catchupDays, x.timeshift, x.tvgRec}) {
-        bool ok = false;
-        const int n = days.trimmed().toInt(&ok);
-        if (ok && n > 0) return std::min(n, 31);
-    }
-    return 1;
 }
 
 }  // namespace
@@ -92,6 +80,9 @@ ScheduleWindow::ScheduleWindow(Clock& clock, Reminders& reminders, const QString
             toggleReminder(rows_->indexOfTopLevelItem(item));
     });
     connect(&reminders_, &Reminders::changed, this, &ScheduleWindow::updateReminderMarks);
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &ScheduleWindow::searchAsked);
 }
 
 ScheduleWindow::~ScheduleWindow() {
@@ -118,7 +109,7 @@ void ScheduleWindow::reload() {
     const QDateTime now = clock_.now();
     // Today's past programmes too, and those of the archive's days.
     const qint64 from =
-        QDateTime(now.date().addDays(-archiveDays(channel_)), QTime(0, 0)).toSecsSinceEpoch();
+        QDateTime(now.date().addDays(-archiveDaysOf(channel_)), QTime(0, 0)).toSecsSinceEpoch();
     // To the end of tomorrow, local time.
     const qint64 to = QDateTime(now.date().addDays(2), QTime(0, 0)).toSecsSinceEpoch();
     runInBackground(
@@ -145,7 +136,7 @@ void ScheduleWindow::showRows() {
     const qint64 at = now.toSecsSinceEpoch();
     const QDate today = now.date();
     notice_->setText(programmes_.empty() ? QStringLiteral("暂无这个频道的节目单") : channel_.name);
-    const bool archive = archiveDays(channel_) > 0;
+    const bool archive = archiveDaysOf(channel_) > 0;
     QTreeWidgetItem* current = nullptr;
     for (const Programme& p : programmes_) {
         const QDateTime start = QDateTime::fromSecsSinceEpoch(p.start);
@@ -185,7 +176,7 @@ bool ScheduleWindow::isPast(int row) const {
 }
 
 bool ScheduleWindow::inArchive(int row) const {
-    const int days = archiveDays(channel_);
+    const int days = archiveDaysOf(channel_);
     if (days == 0 || !isPast(row)) return false;
     const QDate first = clock_.now().date().addDays(-days);
     return programmes_[static_cast<size_t>(row)].start >=
@@ -195,8 +186,8 @@ bool ScheduleWindow::inArchive(int row) const {
 void ScheduleWindow::activated(int row) {
     if (!isPast(row)) return;
     if (!inArchive(row)) {
-        notice_->setText(archiveDays(channel_) == 0 ? QStringLiteral("这个频道没有回看")
-                                                    : QStringLiteral("这个节目已不在回看里"));
+        notice_->setText(archiveDaysOf(channel_) == 0 ? QStringLiteral("这个频道没有回看")
+                                                      : QStringLiteral("这个节目已不在回看里"));
         return;
     }
     emit archiveAsked(channel_, programmes_[static_cast<size_t>(row)]);

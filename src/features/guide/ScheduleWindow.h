@@ -23,7 +23,7 @@ class Reminders;
 // the archive shows "回看" and is played from it on Enter or a double-click;
 // past ones of a channel without an archive are greyed. "提醒我" on a programme still to come
 // sets a reminder ("取消提醒" removes it); "预约录制" in its menu asks for its
-// recording. A tool window of the main window,
+// recording. Ctrl+F asks for "搜索节目". A tool window of the main window,
 // not modal; showing another channel re-uses it. The guide is read off the
 // window's thread.
 class ScheduleWindow : public QWidget {
@@ -59,6 +59,8 @@ class ScheduleWindow : public QWidget {
     void recordAsked(const Channel& channel, const Programme& programme);
     // A past programme of the archive chosen to watch.
     void archiveAsked(const Channel& channel, const Programme& programme);
+    // Ctrl+F: "搜索节目".
+    void searchAsked();
 
   private:
     void showRows();
