@@ -67,7 +67,7 @@ GuideFeatures::GuideFeatures(Parts parts, const QString& folder, QObject* parent
         QObject::disconnect(archiveEnd_);
         ++archiveReads_;
     });
-    reader_.setMaxThreadCount(1);
+    archiveReader_.setMaxThreadCount(1);
     QTreeView* view = parts_.streamList.view();
     auto* keys = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), view);
     keys->setContext(Qt::WidgetShortcut);
@@ -203,7 +203,7 @@ void GuideFeatures::playArchive(const Channel& channel, const Programme& program
 void GuideFeatures::followArchive(const Channel& channel, const Programme& played) {
     const quint64 ticket = ++archiveReads_;
     runInBackground(
-        reader_, this,
+        archiveReader_, this,
         [path = guidePath_, key = played.channel, from = played.stop] {
             std::optional<Programme> next;
             GuideStore store(path);

@@ -84,7 +84,7 @@ class GuideFeatures : public QObject {
     QMetaObject::Connection archiveEnd_;
     // Reads the programme after an archived one; a newer programme played
     // makes an older read's answer void.
-    QThreadPool reader_;
+    QThreadPool archiveReader_;
     quint64 archiveReads_ = 0;
     // The guide's file: the refresher writes it, the column and 节目单 read it.
     QString guidePath_;
