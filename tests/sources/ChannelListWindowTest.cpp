@@ -459,10 +459,11 @@ TEST_F(ChannelListWindowTest, TheSameChannelInAnotherListIsAFurtherSource) {
 
 // A recording of a channel follows it to its next source in a new file.
 TEST_F(ChannelListWindowTest, ARecordingFollowsItsChannelToTheNextSource) {
-    // Eight seconds of picture, then a stall; then a source that plays.
+    // Fifteen seconds of picture (the recording starts within them), then a
+    // stall; then a source that plays.
     QFile list(data.path() + "/follow.m3u");
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(("#EXTM3U\n#EXTINF:-1,跟录台\n" + site_->url("/iptv/source/stall.ts?after=8") +
+    list.write(("#EXTM3U\n#EXTINF:-1,跟录台\n" + site_->url("/iptv/source/stall.ts?after=15") +
                 "\n#EXTINF:-1,跟录台\n" + site_->url("/iptv/source/good.ts") + "\n")
                    .toUtf8());
     list.close();
