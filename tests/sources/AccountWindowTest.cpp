@@ -19,6 +19,7 @@
 #include "features/accounts/AccountRows.h"
 #include "playback/Playback.h"
 #include "playback/ProgrammeActivation.h"
+#include "sources/ChannelLists.h"
 #include "sources/ProviderAccounts.h"
 #include "support/MainWindowSuite.h"
 #include "support/TestServices.h"
@@ -68,10 +69,13 @@ class AccountWindowTest : public MainWindowSuite {
         return out;
     }
     QString status() const { return window->ui().状态标签->text(); }
-    bool waitShown() {
+    // Runs `action` and waits until the programme list has been filled from
+    // an account (which may happen within the action).
+    bool shownAfter(const std::function<void()>& action) {
         int shown = 0;
         const auto c = QObject::connect(&window->accounts().rows(), &AccountRows::channelsShown,
                                         window.get(), [&shown] { ++shown; });
+        action();
         const bool ok = waitUntil([&] { return shown > 0; }, 15000);
         QObject::disconnect(c);
         return ok;
@@ -106,10 +110,9 @@ TEST_F(AccountWindowTest, AddedByTheDialogItsCategoriesBecomeRowsAndAChannelPlay
         tested = state->text();
         d.accept();
     });
-    window->accounts().addFromUser();
+    ASSERT_TRUE(shownAfter([&] { window->accounts().addFromUser(); })) << status().toStdString();
     EXPECT_EQ(ts.dialogs->windowsRun(), QStringList{"AccountDialog"});
     EXPECT_EQ(tested, "账号有效，到期 2027-03-01，连接 1/2；5 个频道分类，5 个频道");
-    ASSERT_TRUE(waitShown()) << status().toStdString();
 
     EXPECT_EQ(accountRows(), (QStringList{"★新闻", "★综合", "★体育", "★广播", "★少儿"}));
     EXPECT_EQ(status(), "账号有效，到期 2027-03-01，连接 1/2");
@@ -117,8 +120,8 @@ TEST_F(AccountWindowTest, AddedByTheDialogItsCategoriesBecomeRowsAndAChannelPlay
 
     // Another category by a double-click; an empty one lists nothing.
     const int first = categories()->currentRow();
-    emit categories()->itemDoubleClicked(categories()->item(first + 2));
-    ASSERT_TRUE(waitShown());
+    ASSERT_TRUE(
+        shownAfter([&] { emit categories()->itemDoubleClicked(categories()->item(first + 2)); }));
     EXPECT_EQ(programmeNames(), QStringList{"体育频道"});
 
     programmes().setCurrentRow(0);
@@ -143,8 +146,8 @@ TEST_F(AccountWindowTest, AddedByTheDialogItsCategoriesBecomeRowsAndAChannelPlay
 }
 
 TEST_F(AccountWindowTest, AGetPhpAddressBecomesAnAccountKeptAcrossARestart) {
-    window->takeArguments({getPhp(QStringLiteral("demo"))});
-    ASSERT_TRUE(waitShown()) << status().toStdString();
+    ASSERT_TRUE(shownAfter([&] { window->takeArguments({getPhp(QStringLiteral("demo"))}); }))
+        << status().toStdString();
     EXPECT_EQ(programmeNames(), (QStringList{"演示新闻台", "新闻直播间"}));
     EXPECT_EQ(accountRows().size(), 5);
     // An account, not a channel list.
@@ -155,12 +158,13 @@ TEST_F(AccountWindowTest, AGetPhpAddressBecomesAnAccountKeptAcrossARestart) {
     open();
     ASSERT_TRUE(waitUntil([&] { return accountRows().size() == 5; }, 15000))
         << accountRows().join(',').toStdString();
-    for (int i = 0; i < categories()->count(); ++i)
-        if (AccountRows::owns(categories()->item(i))) {
-            emit categories()->itemDoubleClicked(categories()->item(i));
-            break;
-        }
-    ASSERT_TRUE(waitShown());
+    ASSERT_TRUE(shownAfter([&] {
+        for (int i = 0; i < categories()->count(); ++i)
+            if (AccountRows::owns(categories()->item(i))) {
+                emit categories()->itemDoubleClicked(categories()->item(i));
+                return;
+            }
+    }));
     EXPECT_EQ(programmeNames(), (QStringList{"演示新闻台", "新闻直播间"}));
 }
 

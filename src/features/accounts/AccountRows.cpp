@@ -127,6 +127,9 @@ void AccountRows::load(const QString& key, bool showFirst) {
     QPointer<AccountRows> guard(this);
     accounts_.load(key, [this, guard, key, ticket, showFirst](const ProviderContent& content) {
         if (!guard || ticket != fills_) return;
+        // The rows of the categories just read (the store's own signal may
+        // come after this answer).
+        updateRows();
         showState(content);
         if (!showFirst || content.liveCategories.empty()) return;
         QListWidget* box = units_.categoryList;
