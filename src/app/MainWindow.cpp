@@ -151,8 +151,8 @@ void MainWindow::makeChannelListsAndGuide() {
     // becomes an account when its server's player API answers for it.
     providerAccounts_ = std::make_unique<ProviderAccounts>(ChannelLists::defaultFolder());
     accounts_ = std::make_unique<AccountFeatures>(
-        *featureHost_, AccountRows::Units{ui_.流媒体地区列表框, ui_.状态标签}, *providerAccounts_,
-        *catalogue_);
+        *featureHost_, AccountRows::Units{ui_.流媒体地区列表框, ui_.状态标签, ui_.电影节目列表框},
+        *providerAccounts_, *catalogue_);
     channelListRows_->setAccountOpener(
         [this](const QUrl& address, std::function<void()> notAnAccount) {
             return accounts_->openAddress(address, std::move(notAnAccount));

@@ -13,8 +13,11 @@
 #include <QTreeView>
 
 #include "app/MainWindow.h"
+#include "app/SectionButtons.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgrammeList.h"
+#include "controls/Clsid.h"
+#include "controls/ComponentRegistry.h"
 #include "features/accounts/AccountFeatures.h"
 #include "features/accounts/AccountRows.h"
 #include "playback/Playback.h"
@@ -152,6 +155,39 @@ TEST_F(AccountWindowTest, AGetPhpAddressBecomesAnAccountKeptAcrossARestart) {
     EXPECT_EQ(accountRows().size(), 5);
     // An account, not a channel list.
     EXPECT_TRUE(window->channelLists().lists().isEmpty());
+
+    // Its film categories in the film section; a film plays in the film player.
+    QListWidget* filmRows = window->ui().电影节目列表框;
+    QStringList films;
+    int firstFilmRow = -1;
+    for (int i = 0; i < filmRows->count(); ++i)
+        if (AccountRows::owns(filmRows->item(i))) {
+            if (firstFilmRow < 0) firstFilmRow = i;
+            films << filmRows->item(i)->text();
+        }
+    EXPECT_EQ(films, (QStringList{"★剧情", "★科幻"}));
+    ASSERT_GE(firstFilmRow, 0);
+    int filmsShown = 0;
+    QObject::connect(&window->accounts().rows(), &AccountRows::filmsShown, window.get(),
+                     [&] { ++filmsShown; });
+    window->sections().press(Section::Films);
+    emit filmRows->itemDoubleClicked(filmRows->item(firstFilmRow));
+    ASSERT_TRUE(waitUntil([&] { return filmsShown > 0; }, 15000));
+    ProgrammeList& filmList = window->catalogue().programmeList(Section::Films);
+    ASSERT_EQ(filmList.rowCount(), 3);
+    EXPECT_EQ(filmList.text(0, 1), "风暴");
+    filmList.setCurrentRow(0);
+    ASSERT_TRUE(ts.services.components->isRegistered(kQvodPlayerClsid))
+        << "the film player's module is not built (quorvi_p2p)";
+    window->playback().activation().activate(ProgrammeActivation::Films);
+    EXPECT_EQ(window->windowTitle(), "QUORVI网络电影电视 V1.7  正在播放：风暴");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return site_->accessLog().contains("GET /movie/demo/" + kPassword + "/201.mp4 200") ||
+                   site_->accessLog().contains("GET /movie/demo/" + kPassword + "/201.mp4 206");
+        },
+        15000))
+        << site_->accessLog().join('\n').toStdString();
     expectNoPasswordShown();
 
     close();

@@ -61,7 +61,12 @@ QString AccountRows::accountOf(const QListWidgetItem* item) {
 }
 
 void AccountRows::updateRows() {
-    QListWidget* box = units_.categoryList;
+    rebuild(units_.categoryList, false);
+    if (units_.filmList) rebuild(units_.filmList, true);
+}
+
+void AccountRows::rebuild(QListWidget* box, bool films) {
+    // Rebuilding is no choice of the user's: no selection change is reported.
     const QSignalBlocker quiet(box);
     const QListWidgetItem* current = box->currentItem();
     const bool wasOurs = owns(current);
@@ -83,8 +88,11 @@ void AccountRows::updateRows() {
         const auto content = accounts_.content(a.key);
         QList<QPair<QString, QString>> rows;  // category id, shown name
         if (content)
-            for (const ProviderCategory& c : content->liveCategories) rows.append({c.id, c.name});
-        if (rows.isEmpty()) rows.append({QString(), a.name()});
+            for (const ProviderCategory& c :
+                 films ? content->filmCategories : content->liveCategories)
+                rows.append({c.id, c.name});
+        // Until its categories are known an account shows as one row of its name.
+        if (rows.isEmpty() && !films) rows.append({QString(), a.name()});
         for (const auto& [id, name] : rows) {
             auto* item = new QListWidgetItem(kStar + name);
             item->setToolTip(plain::tip(a.name()));
@@ -104,12 +112,12 @@ bool AccountRows::choose(Section, const QListWidgetItem* item) {
     return true;
 }
 
-bool AccountRows::open(Section, const QListWidgetItem* item) {
+bool AccountRows::open(Section section, const QListWidgetItem* item) {
     if (!owns(item)) return false;
     const QString key = accountOf(item);
     const QString category = item->data(kCategoryRole).toString();
     if (accounts_.content(key) && !category.isEmpty())
-        fill(key, category);
+        fill(key, category, section == Section::Films);
     else
         load(key, true);
     return true;
@@ -149,27 +157,37 @@ void AccountRows::load(const QString& key, bool showFirst) {
 
 // The category's channels in the programme list, with the account's
 // password read for their addresses.
-void AccountRows::fill(const QString& key, const QString& category) {
+void AccountRows::fill(const QString& key, const QString& category, bool films) {
     const quint64 ticket = ++fills_;
     QPointer<AccountRows> guard(this);
-    accounts_.account(
-        key, [this, guard, key, category, ticket](std::optional<ProviderAccount> account) {
-            if (!guard || ticket != fills_) return;
-            const auto content = accounts_.content(key);
-            if (!account || !content) {
-                setStatus(QStringLiteral("找不到账号的密码，请重新添加账号"));
-                return;
-            }
+    accounts_.account(key, [this, guard, key, category, films,
+                            ticket](std::optional<ProviderAccount> account) {
+        if (!guard || ticket != fills_) return;
+        const auto content = accounts_.content(key);
+        if (!account || !content) {
+            setStatus(QStringLiteral("找不到账号的密码，请重新添加账号"));
+            return;
+        }
+        std::vector<CatalogueEntry> entries;
+        if (films) {
+            for (const ProviderFilm& f : content->films)
+                if (f.categoryId == category)
+                    entries.push_back(
+                        {f.name, movieAddress(*account, f.id, f.extension), QString()});
+        } else {
             const QString ext = streamExtension(*content);
-            std::vector<CatalogueEntry> entries;
             for (const ProviderLiveStream& s : content->live)
                 if (s.categoryId == category)
                     entries.push_back({s.name, liveStreamAddress(*account, s.id, ext), QString()});
-            const int rows = static_cast<int>(entries.size());
-            catalogue_.fillProgrammes(Section::StreamTv, std::move(entries));
-            showState(*content);
+        }
+        const int rows = static_cast<int>(entries.size());
+        catalogue_.fillProgrammes(films ? Section::Films : Section::StreamTv, std::move(entries));
+        showState(*content);
+        if (films)
+            emit filmsShown(rows);
+        else
             emit channelsShown(rows);
-        });
+    });
 }
 
 void AccountRows::showState(const ProviderContent& content) {
