@@ -1,5 +1,6 @@
 #include "SiteServer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Body.h"
@@ -218,7 +219,15 @@ int SiteServer::servePanel(const httplib::Request& req, httplib::Response& res) 
     }
     res.status = answer.status;
     res.set_header("Cache-Control", "no-cache");
-    res.set_content(answer.body, answer.type);
+    // Sent as it is, with its length: httplib would compress a JSON body on
+    // the fly, which takes half a minute for a big account's lists.
+    auto body = std::make_shared<const std::string>(answer.body);
+    res.set_content_provider(
+        body->size(), answer.type,
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= body->size()) return false;
+            return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        });
     return answer.status;
 }
 
