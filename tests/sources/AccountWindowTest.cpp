@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,10 +88,18 @@ class AccountWindowTest : public MainWindowSuite {
         return site_->url(QStringLiteral("/get.php?username=%1&password=%2&type=m3u_plus&output=ts")
                               .arg(user, kPassword));
     }
-    // What a person sees of the window: its title, the status text and the rows.
+    // What a person sees of the window: its title, the status text, the
+    // address box, the rows and the programme lists' links.
     void expectNoPasswordShown() {
         EXPECT_FALSE(window->windowTitle().contains(kPassword));
         EXPECT_FALSE(status().contains(kPassword));
+        EXPECT_FALSE(window->ui().地址编辑框->text().contains(kPassword))
+            << window->ui().地址编辑框->text().toStdString();
+        for (Section s : {Section::StreamTv, Section::Films}) {
+            const QAbstractItemModel* model = window->catalogue().programmeList(s).view()->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                EXPECT_FALSE(model->index(row, 2).data().toString().contains(kPassword));
+        }
         for (int i = 0; i < categories()->count(); ++i) {
             EXPECT_FALSE(categories()->item(i)->text().contains(kPassword));
             EXPECT_FALSE(categories()->item(i)->toolTip().contains(kPassword));
@@ -134,6 +143,7 @@ TEST_F(AccountWindowTest, AddedByTheDialogItsCategoriesBecomeRowsAndAChannelPlay
         [&] { return site_->accessLog().contains("GET /live/demo/" + kPassword + "/103.ts 200"); },
         15000))
         << site_->accessLog().join('\n').toStdString();
+    EXPECT_EQ(window->ui().地址编辑框->text(), site_->url("/live/demo/***/103.ts"));
     expectNoPasswordShown();
 
     // Removed after a question: its rows go.
