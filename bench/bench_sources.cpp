@@ -6,10 +6,15 @@
 // BM_ChannelListShown: download end → channels shown, as the program does
 // it: parse and conversion on a worker, then the fill on this thread; its
 // counter window_ms is the longest stretch this thread was busy meanwhile.
+// BM_ProviderAccountRead: a provider account's 20,000 live streams and
+// 50,000 films (the demo panel's big-20000-50000) read from their answers;
+// BM_ProviderAccountJson: the anchor, the same bytes parsed by QJsonDocument.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QThreadPool>
 #include <QTreeView>
 #include <map>
@@ -20,6 +25,7 @@
 #include "platform/WebEngineEnvironment.h"  // prepareNumericLocale
 #include "sources/M3uParser.h"
 #include "sources/PlaylistFetch.h"
+#include "sources/ProviderApi.h"
 
 using namespace quorvi;
 using bench::demoSite;
@@ -93,6 +99,43 @@ void BM_ChannelListShown(benchmark::State& state) {
     state.counters["window_ms"] = static_cast<double>(longest);
 }
 
+// The big account's live streams and films, fetched once.
+const std::pair<QByteArray, QByteArray>& accountAnswers() {
+    static std::pair<QByteArray, QByteArray> answers;
+    if (answers.first.isEmpty() && demoSite().isRunning()) {
+        const ProviderAccount big{QUrl(demoSite().url({})), QStringLiteral("big-20000-50000"),
+                                  QStringLiteral("demo-Pw7x")};
+        answers.first =
+            fetchPlaylist(playerApiAddress(big, QStringLiteral("get_live_streams"))).body;
+        answers.second =
+            fetchPlaylist(playerApiAddress(big, QStringLiteral("get_vod_streams"))).body;
+    }
+    return answers;
+}
+
+void BM_ProviderAccountRead(benchmark::State& state) {
+    const auto& [live, films] = accountAnswers();
+    if (live.isEmpty() || films.isEmpty()) return state.SkipWithError("account not fetched");
+    for (auto _ : state) {
+        const auto l = readLiveStreams(live);
+        const auto f = readFilms(films);
+        if (!l.value || l.value->size() != 20000 || !f.value || f.value->size() != 50000)
+            return state.SkipWithError("wrong counts");
+    }
+    state.counters["MB"] = static_cast<double>(live.size() + films.size()) / 1e6;
+}
+
+void BM_ProviderAccountJson(benchmark::State& state) {
+    const auto& [live, films] = accountAnswers();
+    if (live.isEmpty() || films.isEmpty()) return state.SkipWithError("account not fetched");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(live).array().size());
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(films).array().size());
+    }
+}
+
+BENCHMARK(BM_ProviderAccountRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProviderAccountJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChannelListParse)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChannelListLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChannelListShown)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,6 +11,7 @@
 #include "Iptv.h"
 #include "IptvGuide.h"
 #include "LiveChannel.h"
+#include "ProviderPanel.h"
 #include "SiteFile.h"
 #include "SitePaths.h"
 #include "TorrentFile.h"
@@ -92,6 +93,7 @@ int SiteServer::handle(const httplib::Request& req, httplib::Response& res) {
         if (!faults_) return plain(res, 404, "Not Found");
         return answerFault(root_, req, res);
     }
+    if (const int status = servePanel(req, res)) return status;
     if (startsWith(req.path, "/live/")) return serveLive(req, res);
     // A router's multicast relay (/rtp/239.x.x.x:port): the news channel.
     if (startsWith(req.path, "/rtp/")) return serveLive(req, res, "/live/news.ts");
@@ -222,6 +224,31 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         return serveLive(req, res, "/live/" + req.path.substr(locked.size()));
     }
     return plain(res, 404, "Not Found");
+}
+
+int SiteServer::servePanel(const httplib::Request& req, httplib::Response& res) {
+    const auto param = [&req](const char* name) { return req.get_param_value(name); };
+    const PanelAnswer answer =
+        answerPanel("http://" + requestHost(req), req.path, param, std::time(nullptr));
+    if (answer.status == 0) return 0;
+    if (!answer.livePath.empty()) return serveLive(req, res, answer.livePath);
+    if (!answer.filePath.empty()) {
+        const auto file = resolveSitePath(root_, answer.filePath);
+        if (!file) return plain(res, 404, "Not Found");
+        return serveFile(*file, req, res);
+    }
+    res.status = answer.status;
+    res.set_header("Cache-Control", "no-cache");
+    // Sent as it is, with its length: httplib would compress a JSON body on
+    // the fly, which takes half a minute for a big account's lists.
+    auto body = std::make_shared<const std::string>(answer.body);
+    res.set_content_provider(
+        body->size(), answer.type,
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= body->size()) return false;
+            return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        });
+    return answer.status;
 }
 
 int SiteServer::serveLive(const httplib::Request& req, httplib::Response& res) {

@@ -24,6 +24,9 @@ class SiteServer {
     int serveLive(const httplib::Request& req, httplib::Response& res);
     int serveLive(const httplib::Request& req, httplib::Response& res, const std::string& path,
                   int stallAfterSeconds = -1, std::int64_t endAfterSeconds = -1);
+    // The provider panel's player API and streams (see ProviderPanel.h);
+    // 0 when the request is none of its addresses.
+    int servePanel(const httplib::Request& req, httplib::Response& res);
     // Channel lists under "/iptv/" (see Iptv.h).
     int serveIptv(const httplib::Request& req, httplib::Response& res);
 

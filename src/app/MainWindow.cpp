@@ -16,6 +16,7 @@
 #include "controls/Clsid.h"
 #include "controls/ComponentRegistry.h"
 #include "controls/browser/QuietPage.h"
+#include "features/accounts/AccountFeatures.h"
 #include "features/channels/ChannelListRows.h"
 #include "features/channels/SourceSwitcher.h"
 #include "features/guide/GuideFeatures.h"
@@ -35,6 +36,7 @@
 #include "recording/RecordingScheduler.h"
 #include "sources/ChannelLists.h"
 #include "sources/ChannelLoadOptions.h"
+#include "sources/ProviderAccounts.h"
 #include "tools/GifRecorderTool.h"
 #include "tools/ShutdownController.h"
 #include "videosite/VideoSiteWindow.h"
@@ -168,6 +170,16 @@ void MainWindow::makeChannelListsAndGuide() {
             &MainWindow::playArgumentStream);
     channelListRows_->setMergeAcrossLists(
         [this] { return viewer_->store().flag(kMergeChannelsFlag, true); });
+    // Provider accounts beside the lists: a get.php address given as a list
+    // becomes an account when its server's player API answers for it.
+    providerAccounts_ = std::make_unique<ProviderAccounts>(ChannelLists::defaultFolder());
+    accounts_ = std::make_unique<AccountFeatures>(
+        *featureHost_, AccountRows::Units{ui_.流媒体地区列表框, ui_.状态标签, ui_.电影节目列表框},
+        *providerAccounts_, *catalogue_);
+    channelListRows_->setAccountOpener(
+        [this](const QUrl& address, std::function<void()> notAnAccount) {
+            return accounts_->openAddress(address, std::move(notAnAccount));
+        });
     guide_ = std::make_unique<GuideFeatures>(GuideFeatures::Parts{
         *featureHost_, catalogue_->programmeList(Section::StreamTv), *channelLists_,
         *channelListRows_, [this](const Reminder& r) { playReminder(r); },
@@ -208,6 +220,7 @@ Clock& MainWindow::clock() const {
 MainWindow::~MainWindow() {
     // The guide's window and menu entries go before the lists they show.
     guide_.reset();
+    accounts_.reset();
     // The library goes first: it keeps the film's position and leaves the
     // catalogue and the players it is wired to. A recording ends before it:
     // its notices go to the library's label.

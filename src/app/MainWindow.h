@@ -14,6 +14,7 @@
 
 namespace quorvi {
 
+class AccountFeatures;
 class Catalogue;
 class ChannelListRows;
 class SourceSwitcher;
@@ -26,6 +27,7 @@ class GifRecorderTool;
 class LibraryFeatures;
 class GuideFeatures;
 class NowPlayingColumn;
+class ProviderAccounts;
 class RecordingFeatures;
 class ViewerFeatures;
 struct Reminder;
@@ -76,6 +78,9 @@ class MainWindow : public QWidget {
     ChannelLists& channelLists() { return *channelLists_; }
     ChannelListRows& channelListRows() { return *channelListRows_; }
     SourceSwitcher& sourceSwitcher() { return *sourceSwitcher_; }
+    // The user's provider accounts and their rows in the stream section.
+    ProviderAccounts& providerAccounts() { return *providerAccounts_; }
+    AccountFeatures& accounts() { return *accounts_; }
     // The programme guide: the column "正在播出", "节目单" and reminders.
     GuideFeatures& guide() { return *guide_; }
     NowPlayingColumn& nowPlaying();
@@ -126,6 +131,8 @@ class MainWindow : public QWidget {
     std::unique_ptr<ChannelListRows> channelListRows_;
     std::unique_ptr<SourceSwitcher> sourceSwitcher_;
     std::unique_ptr<GuideFeatures> guide_;
+    std::unique_ptr<ProviderAccounts> providerAccounts_;
+    std::unique_ptr<AccountFeatures> accounts_;
     QPointer<VideoSiteWindow> videoSite_;
     QPointer<PlayerWindow> playerWindow_;
     bool startedBeforeShow_ = false;

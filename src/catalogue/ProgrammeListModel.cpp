@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "controls/MediaLinks.h"
+#include "platform/ShownAddress.h"
 #include "platform/ui/PlainText.h"
 
 namespace quorvi {
@@ -120,6 +121,10 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
             return {};
         return loadOptions_[static_cast<size_t>(row)];
     }
+    if (role == kPlayLinkRole) {
+        if (index.column() != LinkColumn || static_cast<size_t>(index.row()) >= shown_) return {};
+        return text(index.row(), LinkColumn);
+    }
     if (role == kChannelListRole) {
         const size_t row = static_cast<size_t>(index.row());
         if (index.column() != LinkColumn || row >= shown_ || entries_[row].channelList.isEmpty())
@@ -143,6 +148,7 @@ QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
         return plain::tip(tips_[row]);
     }
     if (role != Qt::DisplayRole) return {};
+    if (index.column() == LinkColumn) return withoutPasswords(text(index.row(), LinkColumn));
     return text(index.row(), index.column());
 }
 

@@ -47,6 +47,10 @@ inline constexpr int kStatusNameRole = Qt::UserRole + 2;
 // address of the user's channel list the programme is from (none for the
 // publisher's pages).
 inline constexpr int kChannelListRole = Qt::UserRole + 3;
+// The item-data role under which a programme list's link column gives the
+// link to play as it was given; the column shows it with the passwords of
+// provider accounts hidden (withoutPasswords).
+inline constexpr int kPlayLinkRole = Qt::UserRole + 4;
 
 // An absolute path of an existing regular file, as the open-file dialog gives
 // it (not a URL).

@@ -50,7 +50,9 @@ LibraryEntry Favourites::entryAt(int section, int row) const {
     const QAbstractItemModel* model = view->model();
     if (!model || row < 0 || row >= model->rowCount()) return {};
     const QModelIndex link = model->index(row, 2);
-    return {model->index(row, 1).data().toString(), link.data().toString(),
+    const QVariant given = link.data(kPlayLinkRole);
+    return {model->index(row, 1).data().toString(),
+            given.isValid() ? given.toString() : link.data().toString(),
             link.data(kLoadOptionsRole).toMap(), link.data(kChannelListRole).toString()};
 }
 

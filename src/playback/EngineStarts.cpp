@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "hosting/QvodControl.h"
+#include "platform/ShownAddress.h"
 #include "playback/FlvPlayer.h"
 #include "playback/MediaPlayer.h"
 #include "playback/TimerInterval.h"
@@ -23,6 +24,12 @@ void EngineStarts::enableSeeking() {
     units_.快进滑块条->setEnabled(true);
 }
 
+QString EngineStarts::linkToPlay() const {
+    const QString shown = units_.地址编辑框->text();
+    const QString link = units_.地址编辑框->property(kPlayLinkProperty).toString();
+    return !link.isEmpty() && shown != link && withoutPasswords(link) == shown ? link : shown;
+}
+
 void EngineStarts::StartFlvEngine() {
     const QRect area = ComputeVideoArea();
     engines_.flv.Move(area.left(), area.top(), area.width(), area.height());
@@ -31,7 +38,7 @@ void EngineStarts::StartFlvEngine() {
     engines_.qvod.Stop();
     engines_.media.close();
     enableSeeking();
-    engines_.flv.SetUrl(units_.地址编辑框->text());
+    engines_.flv.SetUrl(linkToPlay());
 }
 
 void EngineStarts::StartP2pEngine() {
@@ -43,7 +50,7 @@ void EngineStarts::StartP2pEngine() {
     engines_.flv.Stop();
     engines_.media.close();
     enableSeeking();
-    engines_.qvod.URL(units_.地址编辑框->text());
+    engines_.qvod.URL(linkToPlay());
     engines_.qvod.play();
     setTimerInterval(units_.快播时钟, 100);
 }
@@ -59,7 +66,7 @@ void EngineStarts::StartMediaPlayerEngine(const QVariantMap& loadOptions) {
     engines_.qvod.Move(0, 0, 0, 0);
     engines_.qvod.Stop();
     engines_.flv.Stop();
-    engines_.media.setUrl(units_.地址编辑框->text(), loadOptions);
+    engines_.media.setUrl(linkToPlay(), loadOptions);
 }
 
 }  // namespace quorvi

@@ -17,9 +17,15 @@ struct PlaybackEngines {
     MediaPlayer& media;
 };
 
+// The property of `地址编辑框` holding the link last started; the box shows
+// it with an account's password hidden (withoutPasswords).
+inline constexpr const char* kPlayLinkProperty = "quorvi-play-link";
+
 // Starting one engine on the link in `地址编辑框`: its player goes into the
 // video area, the two others are parked at 0, 0, 0, 0 and stopped or closed,
-// in the fixed order of each start. The link is handed over unchanged.
+// in the fixed order of each start. The link is handed over unchanged; a
+// box showing the last started link with its password hidden stands for
+// that link (kPlayLinkProperty).
 class EngineStarts {
   public:
     EngineStarts(const PlaybackUnits& units, PlaybackEngines engines);
@@ -37,6 +43,8 @@ class EngineStarts {
     void enableSeeking();
 
   private:
+    QString linkToPlay() const;
+
     PlaybackUnits units_;
     PlaybackEngines engines_;
 };

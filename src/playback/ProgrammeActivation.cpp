@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include "controls/MediaLinks.h"
+#include "platform/ShownAddress.h"
 #include "platform/ui/PartsStatusBar.h"
 #include "playback/EngineStarts.h"
 
@@ -18,6 +19,15 @@ QString currentProgrammeText(const QTreeView* list, int column) {
     const QModelIndex current = list->currentIndex();
     if (!current.isValid()) return {};
     return list->model()->index(current.row(), column).data().toString();
+}
+
+QString currentProgrammeLink(const QTreeView* list) {
+    if (!list || !list->model()) return {};
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid()) return {};
+    const QModelIndex link = list->model()->index(current.row(), 2);
+    const QVariant given = link.data(kPlayLinkRole);
+    return given.isValid() ? given.toString() : link.data().toString();
 }
 
 QString currentStatusName(const QTreeView* list) {
@@ -80,7 +90,7 @@ QString ProgrammeActivation::notice(Section section) {
 void ProgrammeActivation::activate(Section section) {
     QTreeView* view = list(section);
     const QModelIndex current = view ? view->currentIndex() : QModelIndex();
-    start(section, currentProgrammeText(view, 1), currentProgrammeText(view, 2),
+    start(section, currentProgrammeText(view, 1), currentProgrammeLink(view),
           current.isValid() ? current.row() : -1, currentLoadOptions(view),
           currentChannelList(view));
 }
@@ -96,7 +106,10 @@ void ProgrammeActivation::start(Section section, const QString& name, const QStr
     units_.选择框2->setChecked(section == Films);
     units_.选择框1->setChecked(section == HdTv);
     units_.画板2->hide();
-    units_.地址编辑框->setText(link);
+    // The box shows the link with an account's password hidden; the engines
+    // take the link itself (kPlayLinkProperty).
+    units_.地址编辑框->setProperty(kPlayLinkProperty, link);
+    units_.地址编辑框->setText(withoutPasswords(link));
     units_.状态条1->setPartText(3, notice(section));
     units_.window->setWindowTitle(kPlayingCaption + name.left(kShownNameLength));
     switch (section) {

@@ -26,6 +26,8 @@ constexpr qsizetype kShownNameLength = 256;
 inline QString currentProgrammeName(const QTreeView* list) {
     return currentProgrammeText(list, 1).left(kShownNameLength);
 }
+// The current row's link to play (kPlayLinkRole of column 2, else its text).
+QString currentProgrammeLink(const QTreeView* list);
 // The name the media player's status texts show for the current row: the
 // list's status name (kStatusNameRole), else its name.
 QString currentStatusName(const QTreeView* list);

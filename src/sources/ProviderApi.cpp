@@ -222,17 +222,6 @@ QString movieAddress(const ProviderAccount& account, qint64 streamId, const QStr
     return streamAddress(account, QStringLiteral("movie"), streamId, ext);
 }
 
-QString withoutPasswords(const QString& text) {
-    static const QRegularExpression query(QStringLiteral(R"((password=)[^&\s"'#<>]*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression path(
-        QStringLiteral(R"((/(?:live|movie|series|timeshift)/[^/\s]+/)[^/\s]+/)"));
-    QString out = text;
-    out.replace(query, QStringLiteral("\\1***"));
-    out.replace(path, QStringLiteral("\\1***/"));
-    return out;
-}
-
 ProviderAnswer<AccountState> readAccountState(const QByteArray& json,
                                               const ProviderLimits& limits) {
     ProviderAnswer<AccountState> answer;

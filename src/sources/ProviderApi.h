@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ShownAddress.h"
+
 namespace quorvi {
 
 // An IPTV provider's account on its player API (player_api.php, get.php):
@@ -26,10 +28,7 @@ QString liveStreamAddress(const ProviderAccount& account, qint64 streamId,
                           const QString& ext = QStringLiteral("ts"));
 QString movieAddress(const ProviderAccount& account, qint64 streamId, const QString& ext);
 
-// A text a person may see with every password of an account address hidden:
-// `password=…` values and the password of /live/, /movie/, /series/ and
-// /timeshift/ paths become "***".
-QString withoutPasswords(const QString& text);
+// withoutPasswords (platform/ShownAddress.h): what a person may see of these.
 
 // What the API says of the account (player_api.php without an action).
 struct AccountState {

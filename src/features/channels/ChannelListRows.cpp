@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTreeView>
 #include <algorithm>
@@ -306,10 +307,14 @@ void ChannelListRows::openAddress(const QUrl& address) {
         return;
     }
     if (isProviderAccountAddress(address)) {
-        // A provider's account address. Provider accounts are asked through
-        // the server's player_api.php when they are kept; until then the
-        // address is read as the list it also gives.
-        addAndShow(address, play);
+        // A provider's account address: kept as an account when the server's
+        // player API answers for it, else read as the list it also gives.
+        QPointer<ChannelListRows> guard(this);
+        const auto asList = [this, guard, address, play] {
+            if (guard) addAndShow(address, play);
+        };
+        if (accountOpener_ && accountOpener_(address, asList)) return;
+        asList();
         return;
     }
     setStatus(QStringLiteral("正在打开地址…"));

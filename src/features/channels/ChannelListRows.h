@@ -68,6 +68,11 @@ class ChannelListRows : public QObject {
     // chosen and its channels listed. `notAList` is called instead when the
     // address read well but is not a channel list (a stream, a media file).
     void addAndShow(const QUrl& address, std::function<void()> notAList = {});
+    // Another feature's word on an address that may be a provider's account
+    // (get.php with a user and password): true when it takes the address,
+    // and then calls `notAnAccount` when the address is to be read as a list.
+    using AccountOpener = std::function<bool(const QUrl&, std::function<void()> notAnAccount)>;
+    void setAccountOpener(AccountOpener opener) { accountOpener_ = std::move(opener); }
     // "设置节目指南…" on a row of ours: the list's own guides and offset.
     void setGuide(const QString& address);
     // "删除频道列表" on a row of ours, after a question.
@@ -113,6 +118,7 @@ class ChannelListRows : public QObject {
     void contextMenu(const QPoint& pos);
 
     Units units_;
+    AccountOpener accountOpener_;
     ChannelLists& lists_;
     Catalogue& catalogue_;
     Dialogs& dialogs_;
