@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "controls/mpv/LoadOptionsText.h"
+#include "platform/ShownAddress.h"
 
 namespace quorvi {
 
@@ -14,6 +15,12 @@ namespace {
 
 // Positions kept at most: the least recently saved go first.
 constexpr int kPositionsKept = 500;
+
+// An address that carries a provider account's password is never written to
+// the library's file, which is not kept secret.
+bool carriesPassword(const QString& link) {
+    return withoutPasswords(link) != link;
+}
 
 // `options`: the load's player options as JSON text (LoadOptionsText.h),
 // `list`: the channel list's address; both empty for other programmes.
@@ -129,6 +136,8 @@ bool LibraryStore::addFavourite(int section, const LibraryEntry& entry) {
 }
 
 bool LibraryStore::addFavourites(int section, const std::vector<LibraryEntry>& entries) {
+    for (const LibraryEntry& entry : entries)
+        if (carriesPassword(entry.link)) return false;
     QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);
@@ -167,6 +176,8 @@ std::vector<LibraryEntry> LibraryStore::history(int section) const {
 }
 
 bool LibraryStore::recordPlayed(int section, const LibraryEntry& entry) {
+    // A provider account's stream is not kept: its address carries the password.
+    if (carriesPassword(entry.link)) return true;
     QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);
@@ -205,6 +216,7 @@ std::optional<int> LibraryStore::position(const QString& link) const {
 }
 
 bool LibraryStore::savePosition(const QString& link, int seconds) {
+    if (carriesPassword(link)) return true;
     QSqlDatabase db = file_.database();
     Transaction t(db);
     QSqlQuery q(db);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/mpv/LoadOptionsText.h"
+#include "platform/ShownAddress.h"
 
 namespace quorvi {
 
@@ -69,6 +70,9 @@ std::vector<RecordingPlan> RecordingPlans::all() const {
 }
 
 std::optional<qint64> RecordingPlans::add(const RecordingPlan& plan) {
+    // The plans' file is not kept secret: an address carrying a provider
+    // account's password is not written to it.
+    if (withoutPasswords(plan.link) != plan.link) return std::nullopt;
     QSqlQuery q(file_.database());
     if (!runSql(q,
                 QStringLiteral("INSERT INTO plans (name, link, section, start, seconds, options,"

@@ -47,7 +47,8 @@ class RecordingPlans {
 
     // Every plan, the earliest start first.
     std::vector<RecordingPlan> all() const;
-    // Stores a plan; its id, or nothing when the write failed.
+    // Stores a plan; its id, or nothing when the write failed or the plan's
+    // address carries a provider account's password.
     std::optional<qint64> add(const RecordingPlan& plan);
     bool remove(qint64 id);
 

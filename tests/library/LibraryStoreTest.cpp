@@ -100,6 +100,33 @@ TEST_F(LibraryStoreTest, FavouritesHistoryAndPositionsSurviveAReopen) {
     QSqlDatabase::removeDatabase("peek");
 }
 
+// A provider account's address carries its password: it never reaches the
+// library's file, which is not kept secret.
+TEST_F(LibraryStoreTest, AddressesCarryingAnAccountsPasswordAreNotWritten) {
+    const QString links[] = {"http://panel:8080/live/anna/s3cret/12.ts",
+                             "http://panel:8080/movie/anna/s3cret/7.mp4",
+                             "http://panel:8080/get.php?username=anna&password=s3cret"};
+    {
+        LibraryStore store(file());
+        for (const QString& link : links) {
+            SCOPED_TRACE(link.toStdString());
+            EXPECT_FALSE(store.addFavourite(Stream, {"账号频道", link}));
+            EXPECT_TRUE(store.recordPlayed(Stream, {"账号频道", link}));
+            EXPECT_TRUE(store.savePosition(link, 60));
+        }
+        EXPECT_TRUE(store.recordPlayed(Stream, {"新闻综合", "http://s/1"}));
+    }
+    LibraryStore store(file());
+    EXPECT_TRUE(store.favourites(Stream).empty());
+    ASSERT_EQ(store.history(Stream).size(), 1u);
+    for (const QString& link : links) EXPECT_FALSE(store.position(link));
+    for (const QString& name : filesInFolder()) {
+        QFile raw(dir.filePath("quorvi/" + name));
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(raw.readAll().contains("s3cret")) << name.toStdString();
+    }
+}
+
 TEST_F(LibraryStoreTest, HistoryKeepsTheLastFiftyNewestFirstWithoutDuplicates) {
     LibraryStore store(file());
     for (int i = 1; i <= 60; ++i)
