@@ -152,6 +152,12 @@ void MainWindow::makeLibraryAndRecording() {
                                                !store.flag(kMergeChannelsFlag, true));
                              },
                              [this] { return viewer_->store().flag(kMergeChannelsFlag, true); }}});
+    // Provider accounts beside the lists (their menu entries, too, come
+    // before the recording's).
+    providerAccounts_ = std::make_unique<ProviderAccounts>(ChannelLists::defaultFolder());
+    accounts_ = std::make_unique<AccountFeatures>(
+        *featureHost_, AccountRows::Units{ui_.流媒体地区列表框, ui_.状态标签, ui_.电影节目列表框},
+        *providerAccounts_, *catalogue_);
     recording_ = std::make_unique<RecordingFeatures>(*featureHost_, libraryUnits(ui_, state_),
                                                      library_->notice(), library_->favourites());
     connect(&recording_->scheduler(), &RecordingScheduler::allEnded, this,
@@ -170,12 +176,8 @@ void MainWindow::makeChannelListsAndGuide() {
             &MainWindow::playArgumentStream);
     channelListRows_->setMergeAcrossLists(
         [this] { return viewer_->store().flag(kMergeChannelsFlag, true); });
-    // Provider accounts beside the lists: a get.php address given as a list
-    // becomes an account when its server's player API answers for it.
-    providerAccounts_ = std::make_unique<ProviderAccounts>(ChannelLists::defaultFolder());
-    accounts_ = std::make_unique<AccountFeatures>(
-        *featureHost_, AccountRows::Units{ui_.流媒体地区列表框, ui_.状态标签, ui_.电影节目列表框},
-        *providerAccounts_, *catalogue_);
+    // A get.php address given as a list becomes an account when its
+    // server's player API answers for it.
     channelListRows_->setAccountOpener(
         [this](const QUrl& address, std::function<void()> notAnAccount) {
             return accounts_->openAddress(address, std::move(notAnAccount));

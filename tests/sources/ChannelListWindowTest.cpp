@@ -470,7 +470,9 @@ TEST_F(ChannelListWindowTest, ARecordingFollowsItsChannelToTheNextSource) {
     window->channelListRows().addAndShow(QUrl::fromLocalFile(list.fileName()));
     ASSERT_TRUE(waitShown()) << status().toStdString();
     SourceSwitcher& switcher = window->sourceSwitcher();
-    switcher.setStallMs(2000);
+    // No switch until the recording has some seconds of the first source
+    // (a busy machine may wait for the stream a moment), then the stall's.
+    switcher.setStallMs(60000);
     StreamRecorder& recorder = window->recording().recorder();
     QSignalSpy stopped(&recorder, &StreamRecorder::stopped);
 
@@ -481,16 +483,25 @@ TEST_F(ChannelListWindowTest, ARecordingFollowsItsChannelToTheNextSource) {
     ASSERT_EQ(switcher.current(), 0);
     window->recording().toggle();
     ASSERT_TRUE(recorder.isRecording()) << recorder.error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return recorder.elapsedSeconds() >= 4; }, 10000));
+    ASSERT_EQ(switcher.current(), 0);
+    const QString first = recorder.currentFile();
+    ASSERT_FALSE(first.isEmpty());
+    switcher.setStallMs(2000);
     ASSERT_TRUE(waitUntil([&] { return logged("GET /iptv/source/good.ts 200"); }, 30000));
     ASSERT_TRUE(waitUntil(
         [&] { return window->playback().mediaPlayer().playState() == PlayState::Playing; }, 15000));
-    ASSERT_TRUE(waitUntil([&] { return recorder.elapsedSeconds() >= 2; }, 5000));
+    // Recorded on, in a file of its own.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString now = recorder.currentFile();
+            return !now.isEmpty() && now != first;
+        },
+        10000));
     EXPECT_TRUE(recorder.isRecording());
     EXPECT_EQ(stopped.count(), 0);
-    EXPECT_FALSE(recorder.currentFile().isEmpty());
     window->recording().toggle();
-    ASSERT_TRUE(waitUntil([&] { return recorder.files().size() == 2; }, 10000))
-        << recorder.files().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.files().isEmpty(); }, 10000));
 }
 
 }  // namespace

@@ -142,17 +142,21 @@ TEST_F(ViewerWindowTest, KeysAAndSGoToTheNextTrackAndSayWhich) {
     QWidget* w = window->ui().遮掩标签;
     w->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(window->focusWidget(), w);
+    // What the keys said (the player's own status texts may follow at once).
+    QStringList said;
+    QObject::connect(window->ui().状态标签, &QLineEdit::textChanged, window.get(),
+                     [&said](const QString& t) { said << t; });
     QTest::keyClick(w, Qt::Key_A);
     ASSERT_TRUE(waitUntil([&] { return selected(Kind::Audio) == 2; }));
-    EXPECT_EQ(window->ui().状态标签->text(), "音轨：English (eng)");
+    EXPECT_TRUE(said.contains("音轨：English (eng)")) << said.join('|').toStdString();
     QTest::keyClick(w, Qt::Key_A);
     ASSERT_TRUE(waitUntil([&] { return selected(Kind::Audio) == 1; }));
     QTest::keyClick(w, Qt::Key_S);
     ASSERT_TRUE(waitUntil([&] { return selected(Kind::Subtitle) == 1; }));
-    EXPECT_EQ(window->ui().状态标签->text(), "字幕：中文字幕 (chi)");
+    EXPECT_TRUE(said.contains("字幕：中文字幕 (chi)")) << said.join('|').toStdString();
     QTest::keyClick(w, Qt::Key_S);
     ASSERT_TRUE(waitUntil([&] { return selected(Kind::Subtitle) == 0; }));
-    EXPECT_EQ(window->ui().状态标签->text(), "字幕：关闭");
+    EXPECT_TRUE(said.contains("字幕：关闭")) << said.join('|').toStdString();
 
     // "加载字幕…" takes a file through the file dialog.
     QTemporaryDir dir;
