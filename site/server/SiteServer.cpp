@@ -1,8 +1,5 @@
 #include "SiteServer.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include <filesystem>
 
 #include "Body.h"
@@ -194,13 +191,7 @@ int SiteServer::serveIptv(const httplib::Request& req, httplib::Response& res) {
         return 200;
     }
     if (req.path == "/iptv/source/down.ts") return plain(res, 503, "Service Unavailable");
-    if (req.path == "/iptv/source/stall.ts") {
-        // A few seconds of picture (3, or `after`: 1 to 60), then nothing.
-        int after = 3;
-        if (req.has_param("after"))
-            after = std::clamp(std::atoi(req.get_param_value("after").c_str()), 1, 60);
-        return serveLive(req, res, "/live/news.ts", after);
-    }
+    if (req.path == "/iptv/source/stall.ts") return serveLive(req, res, "/live/news.ts", 3);
     if (req.path == "/iptv/source/good.ts") return serveLive(req, res, "/live/news.ts");
     const std::string archive = "/iptv/archive/";
     if (startsWith(req.path, archive) && endsWith(req.path, ".ts")) {
