@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/PlainText.h"
 #include "sources/ProviderAccounts.h"
 
 namespace quorvi {
@@ -29,11 +30,11 @@ AccountDialog::AccountDialog(ProviderAccounts& accounts, QWidget* parent)
     form->addRow(QStringLiteral("服务器"), server_);
     form->addRow(QStringLiteral("用户名"), user_);
     form->addRow(QStringLiteral("密码"), password_);
-    state_ = new QLabel(this);
+    // The server's answers are shown as written.
+    state_ = new PlainLabel(this);
     state_->setObjectName(QStringLiteral("state"));
-    state_->setTextFormat(Qt::PlainText);
     state_->setWordWrap(true);
-    auto* where = new QLabel(accounts_.secrets().whereText(), this);
+    auto* where = new PlainLabel(accounts_.secrets().whereText(), this);
     where->setObjectName(QStringLiteral("where"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
